@@ -1,0 +1,103 @@
+#include "core/startup.h"
+
+#include "calculator/maincalc.h"
+#include "core/menubar1.h"
+#include "core/ombrelux2.h"
+#include "core/pictures.h"
+#include "framework/application.h"
+#include "framework/services.h"
+#include "framework/text.h"
+#include "framework/window.h"
+
+#include <memory>
+
+// The layouts and pictures live in a static library: make sure they are linked in.
+static void loadResources()
+{
+    Q_INIT_RESOURCE(layouts);
+    Q_INIT_RESOURCE(pictures);
+}
+
+namespace startup {
+
+namespace {
+std::unique_ptr<ombrelux2> theApp;
+std::unique_ptr<MenuBar1> theMenuBar;
+
+struct Binding {
+    const char* item;
+    bool (ombrelux2::*handler)();
+};
+
+constexpr Binding menuHandlers[] = {
+    {"Checkupdates", &ombrelux2::_Checkupdates_Action},
+    {"aboutus", &ombrelux2::_aboutus_Action},
+    {"preferences", &ombrelux2::_preferences_Action},
+    {"visitsite", &ombrelux2::_visitsite_Action},
+    {"defaulttheme", &ombrelux2::_defaulttheme_Action},
+    {"whitetheme", &ombrelux2::_whitetheme_Action},
+    {"loadcalculation", &ombrelux2::_loadcalculation_Action},
+    {"devblog", &ombrelux2::_devblog_Action},
+    {"bluetheme", &ombrelux2::_bluetheme_Action},
+    {"redtheme", &ombrelux2::_redtheme_Action},
+    {"greentheme", &ombrelux2::_greentheme_Action},
+    {"purpletheme", &ombrelux2::_purpletheme_Action},
+};
+} // namespace
+
+ombrelux2* app() { return theApp.get(); }
+MenuBar1* menuBar() { return theMenuBar.get(); }
+
+void createApplication()
+{
+    loadResources();
+    fw::setPictureLookup(&pictures::byName);
+    theApp = std::make_unique<ombrelux2>();
+    theMenuBar = std::make_unique<MenuBar1>();
+    theApp->setMenuBar(theMenuBar.get());
+    theApp->Register();
+    for (const Binding& b : menuHandlers) {
+        ombrelux2* a = theApp.get();
+        theApp->bindMenuHandler(QString::fromLatin1(b.item), [a, h = b.handler] { return (a->*h)(); });
+    }
+}
+
+void start()
+{
+    createApplication();
+    fw::ref<maincalc>();
+}
+
+void stop()
+{
+    pictures::release();
+    fw::registry::clear();
+    theMenuBar.reset();
+    theApp.reset();
+}
+
+int run(int argc, char** argv)
+{
+    fw::Framework framework(argc, argv);
+    const auto failed = [](const fw::RuntimeException& error) {
+        if (theApp)
+            theApp->reportUnhandled(error);
+        fw::MsgBox(QStringLiteral("Ombrelux could not start:") + fw::text::EndOfLine + error.message());
+    };
+    bool started = false;
+    try {
+        start();
+        started = true;
+    } catch (const fw::RuntimeException& error) {
+        failed(error);
+    } catch (const std::exception& error) {
+        failed(fw::RuntimeException(QString::fromLocal8Bit(error.what())));
+    }
+    if (started)
+        framework.run();
+    stop();
+    const int status = framework.shutdown();
+    return started ? status : 1;
+}
+
+} // namespace startup

@@ -1,0 +1,200 @@
+#include "framework/application.h"
+
+#include "framework/menu.h"
+#include "framework/services.h"
+#include "framework/dispatch.h"
+#include "framework/window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStyleFactory>
+
+namespace fw {
+
+namespace {
+Application* currentApp = nullptr;
+
+// The text editing the platform does for the Edit menu's items.
+void editFocused(const QString& command)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        const bool editable = !line->isReadOnly();
+        if (command == u"EditUndo" && editable) line->undo();
+        else if (command == u"EditCut" && editable) line->cut();
+        else if (command == u"EditCopy") line->copy();
+        else if (command == u"EditPaste" && editable) line->paste();
+        else if (command == u"EditClear" && editable) line->del();
+        else if (command == u"EditSelectAll") line->selectAll();
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(focus)) {
+        const bool editable = !text->isReadOnly();
+        if (command == u"EditUndo" && editable) text->undo();
+        else if (command == u"EditCut" && editable) text->cut();
+        else if (command == u"EditCopy") text->copy();
+        else if (command == u"EditPaste" && editable) text->paste();
+        else if (command == u"EditClear" && editable) text->textCursor().removeSelectedText();
+        else if (command == u"EditSelectAll") text->selectAll();
+    }
+}
+
+void makeActions(Application& app, MenuItem& parent)
+{
+    for (int i = 0; i < parent.Count(); ++i) {
+        MenuItem* item = parent.Item(i);
+        if (item->Count() > 0) {
+            makeActions(app, *item);
+            continue;
+        }
+        if (item->isSeparator())
+            continue;
+        auto* action = new QAction(item->Text());
+        action->setObjectName(item->Name());
+        QString keys = item->KeyboardShortcut();
+        keys.replace(QStringLiteral("Cmd+"), QStringLiteral("Ctrl+"));
+        action->setShortcut(QKeySequence(keys));
+        action->setShortcutContext(Qt::WindowShortcut);
+        if (dynamic_cast<QuitMenuItem*>(item))
+            action->setMenuRole(QAction::QuitRole);
+        else if (dynamic_cast<PrefsMenuItem*>(item))
+            action->setMenuRole(QAction::PreferencesRole);
+        else if (dynamic_cast<AppleMenuItem*>(item))
+            action->setMenuRole(QAction::AboutRole);
+        else
+            action->setMenuRole(QAction::NoRole);
+        const QString name = item->Name();
+        QObject::connect(action, &QAction::triggered, action, [&app, name] { app.chooseMenuItem(name); });
+        item->setAction(action);
+    }
+}
+
+void collectActions(const MenuItem& parent, QList<QAction*>& actions)
+{
+    for (int i = 0; i < parent.Count(); ++i) {
+        const MenuItem* item = parent.Item(i);
+        if (item->action())
+            actions.append(item->action());
+        collectActions(*item, actions);
+    }
+}
+} // namespace
+
+Application::Application() = default;
+
+Application::~Application()
+{
+    if (currentApp == this)
+        currentApp = nullptr;
+}
+
+Application* Application::current() { return currentApp; }
+void Application::Register() { currentApp = this; }
+
+void Application::setMenuBar(MenuBar* menuBar)
+{
+    menuBar_ = menuBar;
+    if (menuBar_)
+        makeActions(*this, *menuBar_);
+}
+
+void Application::bindMenuHandler(const QString& itemName, std::function<bool()> handler)
+{
+    handlers_.insert(itemName, std::move(handler));
+}
+
+void Application::chooseMenuItem(const QString& itemName)
+{
+    MenuItem* item = menuBar_ ? findItem(*menuBar_, itemName) : nullptr;
+    if (item && item->AutoEnable())
+        run(*item);
+}
+
+void Application::run(MenuItem& item)
+{
+    if (auto handler = handlers_.constFind(item.Name()); handler != handlers_.cend()) {
+        const auto& bound = *handler;
+        dispatch([&bound] { bound(); });
+        return;
+    }
+    // What the platform does with the items the program leaves alone.
+    if (dynamic_cast<QuitMenuItem*>(&item)) {
+        Quit(0);
+    } else if (item.Name() == u"CloseWindow") {
+        if (Window* front = Window::fromWidget(QApplication::activeWindow()))
+            dispatch([front] { front->Close(); });
+    } else if (item.Name().startsWith(u"Edit")) {
+        editFocused(item.Name());
+    }
+}
+
+void Application::Quit(int status)
+{
+    QCoreApplication::exit(status);
+}
+
+void Application::reportUnhandled(const RuntimeException& error)
+{
+    try {
+        Event_UnhandledException(error);
+    } catch (...) {
+        // An error while reporting an error is dropped: there is no one left to tell.
+    }
+}
+
+void Application::addShortcutsTo(QWidget& window)
+{
+    if (!menuBar_)
+        return;
+    QList<QAction*> actions;
+    collectActions(*menuBar_, actions);
+    window.addActions(actions);
+}
+
+// --- dispatcher -------------------------------------------------------------------
+
+void dispatch(const std::function<void()>& handler)
+{
+    auto report = [](const RuntimeException& error) {
+        if (currentApp)
+            currentApp->reportUnhandled(error);
+    };
+    try {
+        handler();
+    } catch (const RuntimeException& error) {
+        report(error);
+    } catch (const std::exception& error) {
+        report(RuntimeException(QString::fromLocal8Bit(error.what())));
+    } catch (...) {
+        report(RuntimeException(QStringLiteral("Unknown error")));
+    }
+}
+
+// --- Framework ----------------------------------------------------------------------
+
+Framework::Framework(int& argc, char** argv)
+{
+    QApplication::setApplicationName(QStringLiteral("Ombrelux"));
+    QApplication::setDesktopFileName(QStringLiteral("ombrelux"));
+    app_ = std::make_unique<QApplication>(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setQuitOnLastWindowClosed(false); // windows close through the framework
+    useRealPlatform();
+}
+
+Framework::~Framework() = default;
+
+int Framework::run()
+{
+    status_ = QApplication::exec();
+    return status_;
+}
+
+int Framework::shutdown()
+{
+    app_.reset();
+    return status_;
+}
+
+} // namespace fw

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "framework/errors.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QApplication;
+class QWidget;
+
+namespace fw {
+
+class MenuBar;
+class MenuItem;
+
+// The application object: its menu bar, the menu handlers bound by item name,
+// and the handler of errors that escape every other handler.
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static Application* current();
+    // Makes this the application object that the framework talks to.
+    void Register();
+
+    MenuBar* menuBar() const { return menuBar_; }
+    void setMenuBar(MenuBar* menuBar);
+    void bindMenuHandler(const QString& itemName, std::function<bool()> handler);
+    // Chooses a menu item as the user does: its handler, or the platform's own action.
+    void chooseMenuItem(const QString& itemName);
+
+    virtual bool Event_UnhandledException(const RuntimeException&) { return false; }
+
+    // Ends the event loop with this exit status.
+    void Quit(int status = 0);
+
+    // Framework-internal.
+    void reportUnhandled(const RuntimeException& error);
+    void addShortcutsTo(QWidget& window);
+
+private:
+    void run(MenuItem& item);
+
+    MenuBar* menuBar_ = nullptr;
+    QHash<QString, std::function<bool()>> handlers_;
+};
+
+// The toolkit itself: set up before anything else, shut down last.
+class Framework {
+public:
+    Framework(int& argc, char** argv);
+    ~Framework();
+    Framework(const Framework&) = delete;
+    Framework& operator=(const Framework&) = delete;
+    int run();       // the event loop, until a quit
+    int shutdown();  // the exit status of the run
+
+private:
+    std::unique_ptr<QApplication> app_;
+    int status_ = 0;
+};
+
+} // namespace fw

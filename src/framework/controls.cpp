@@ -1,0 +1,547 @@
+#include "framework/controls.h"
+
+#include "framework/dispatch.h"
+#include "framework/picture.h"
+#include "framework/widgets_p.h"
+#include "framework/window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace fw {
+
+namespace {
+constexpr int defaultTextSize = 13;
+constexpr const char* controlProperty = "fwControl";
+
+// Layout texts separate lines with CR; Qt draws LF.
+QString forDisplay(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u'\r', u'\n');
+    return shown;
+}
+
+Qt::Alignment toQt(Align align, Qt::Alignment vertical)
+{
+    switch (align) {
+    case Align::Center: return Qt::AlignHCenter | vertical;
+    case Align::Right: return Qt::AlignRight | vertical;
+    default: return Qt::AlignLeft | vertical;
+    }
+}
+} // namespace
+
+QFont toQFont(const Font& font)
+{
+    QFont f = QApplication::font();
+    if (!font.name.isEmpty() && font.name != u"System")
+        f.setFamily(font.name);
+    f.setPixelSize(font.size > 0 ? font.size : defaultTextSize);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    return f;
+}
+
+// --- event routing ---------------------------------------------------------
+
+void EventRouter::watch(QWidget* widget, Control* control)
+{
+    static EventRouter router;
+    widget->setProperty(controlProperty, QVariant::fromValue(static_cast<void*>(control)));
+    widget->installEventFilter(&router);
+}
+
+bool EventRouter::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::Enter && type != QEvent::Leave)
+        return false;
+    auto* control = static_cast<Control*>(watched->property(controlProperty).value<void*>());
+    if (!control)
+        return false;
+    if (type == QEvent::MouseButtonPress) {
+        if (!control->onMouseDown)
+            return false;
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        bool keep = false;
+        dispatch([&] { keep = control->onMouseDown(at.x(), at.y()); });
+        return keep;
+    }
+    const auto& handler = type == QEvent::Enter ? control->onMouseEnter : control->onMouseExit;
+    if (handler)
+        dispatch(handler);
+    return false;
+}
+
+// --- Control ---------------------------------------------------------------
+
+Control::Control(Window& window, const QString& name) : window_(&window), name_(name) {}
+
+Control::~Control() = default; // the widget belongs to the window's content area
+
+void Control::setWidget(QWidget* widget)
+{
+    widget_ = widget;
+    widget_->setObjectName(name_);
+    widget_->setGeometry(left_, top_, width_, height_);
+    EventRouter::watch(widget_, this);
+}
+
+void Control::attach(Control* holder, int page)
+{
+    holder_ = holder;
+    page_ = page;
+    if (holder_)
+        holder_->held_.push_back(this);
+    applyShown();
+}
+
+void Control::setLeft(int left) { moveBy(left - left_, 0); }
+void Control::setTop(int top) { moveBy(0, top - top_); }
+
+void Control::setWidth(int width)
+{
+    width_ = width;
+    widget_->resize(width_, height_);
+}
+
+void Control::setHeight(int height)
+{
+    height_ = height;
+    widget_->resize(width_, height_);
+}
+
+void Control::moveBy(int dx, int dy)
+{
+    if (dx == 0 && dy == 0)
+        return;
+    left_ += dx;
+    top_ += dy;
+    widget_->move(left_, top_);
+    for (Control* c : held_)
+        c->moveBy(dx, dy);
+}
+
+void Control::setVisible(bool visible)
+{
+    visible_ = visible;
+    applyShown();
+}
+
+bool Control::shown() const
+{
+    if (!visible_)
+        return false;
+    if (!holder_)
+        return true;
+    if (page_ >= 0 && static_cast<const TabPanel*>(holder_)->value() != page_)
+        return false;
+    return holder_->shown();
+}
+
+void Control::applyShown()
+{
+    widget_->setVisible(shown());
+    for (Control* c : held_)
+        c->applyShown();
+}
+
+void Control::setHelpTag(const QString& tag)
+{
+    helpTag_ = tag;
+    widget_->setToolTip(forDisplay(tag));
+}
+
+// --- StaticText --------------------------------------------------------------
+
+StaticText::StaticText(Window& window, const QString& name) : Control(window, name)
+{
+    auto* label = new QLabel(window.content());
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setWidget(label);
+    applyFont();
+    setTextColor(textColor_);
+}
+
+void StaticText::setText(const QString& text)
+{
+    text_ = text;
+    static_cast<QLabel*>(widget())->setText(forDisplay(text));
+}
+
+void StaticText::setTextColor(Color color)
+{
+    textColor_ = color;
+    QPalette p = widget()->palette();
+    p.setColor(QPalette::WindowText, toQColor(color));
+    widget()->setPalette(p);
+}
+
+void StaticText::setBold(bool on) { font_.bold = on; applyFont(); }
+void StaticText::setItalic(bool on) { font_.italic = on; applyFont(); }
+void StaticText::setUnderline(bool on) { font_.underline = on; applyFont(); }
+void StaticText::setFont(const Font& font) { font_ = font; applyFont(); }
+void StaticText::applyFont() { widget()->setFont(toQFont(font_)); }
+
+void StaticText::setAlignment(Align align)
+{
+    static_cast<QLabel*>(widget())->setAlignment(toQt(align, Qt::AlignTop));
+}
+
+void StaticText::setMultiline(bool on) { static_cast<QLabel*>(widget())->setWordWrap(on); }
+
+// --- EditField ---------------------------------------------------------------
+
+EditField::EditField(Window& window, const QString& name, bool multiline)
+    : Control(window, name), multiline_(multiline)
+{
+    if (multiline_) {
+        auto* edit = new QPlainTextEdit(window.content());
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] {
+            if (!assigning_)
+                userEdited();
+        });
+        setWidget(edit);
+        EventRouter::watch(edit->viewport(), this);
+    } else {
+        auto* edit = new QLineEdit(window.content());
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { userEdited(); });
+        setWidget(edit);
+    }
+    widget()->setAutoFillBackground(true);
+    applyLook();
+}
+
+QString EditField::text() const
+{
+    return multiline_ ? text_ : static_cast<QLineEdit*>(widget())->text();
+}
+
+void EditField::setText(const QString& text)
+{
+    assigning_ = true;
+    if (multiline_) {
+        text_ = text;
+        static_cast<QPlainTextEdit*>(widget())->setPlainText(forDisplay(text));
+    } else {
+        static_cast<QLineEdit*>(widget())->setText(text);
+    }
+    assigning_ = false;
+    if (onTextChange)
+        onTextChange();
+}
+
+void EditField::userEdited()
+{
+    if (multiline_)
+        text_ = static_cast<QPlainTextEdit*>(widget())->toPlainText();
+    if (onTextChange)
+        dispatch(onTextChange);
+}
+
+void EditField::setTextColor(Color color) { textColor_ = color; applyLook(); }
+void EditField::setBackColor(Color color) { backColor_ = color; applyLook(); }
+void EditField::setItalic(bool on) { font_.italic = on; applyLook(); }
+void EditField::setFont(const Font& font) { font_ = font; applyLook(); }
+
+void EditField::applyLook()
+{
+    QPalette p = widget()->palette();
+    p.setColor(QPalette::Text, toQColor(textColor_));
+    p.setColor(QPalette::Base, toQColor(backColor_));
+    p.setColor(QPalette::Window, toQColor(backColor_));
+    widget()->setPalette(p);
+    widget()->setFont(toQFont(font_));
+}
+
+void EditField::setReadOnly(bool on)
+{
+    readOnly_ = on;
+    if (multiline_)
+        static_cast<QPlainTextEdit*>(widget())->setReadOnly(on);
+    else
+        static_cast<QLineEdit*>(widget())->setReadOnly(on);
+}
+
+void EditField::setLimitText(int characters)
+{
+    limit_ = characters;
+    if (!multiline_)
+        static_cast<QLineEdit*>(widget())->setMaxLength(characters > 0 ? characters : 32767);
+}
+
+void EditField::setPassword(bool masked)
+{
+    password_ = masked;
+    if (!multiline_)
+        static_cast<QLineEdit*>(widget())->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void EditField::setAlignment(Align align)
+{
+    if (multiline_) {
+        auto* edit = static_cast<QPlainTextEdit*>(widget());
+        QTextOption option = edit->document()->defaultTextOption();
+        option.setAlignment(toQt(align, {}));
+        edit->document()->setDefaultTextOption(option);
+    } else {
+        static_cast<QLineEdit*>(widget())->setAlignment(toQt(align, Qt::AlignVCenter));
+    }
+}
+
+void EditField::setBorder(bool on)
+{
+    if (multiline_)
+        static_cast<QPlainTextEdit*>(widget())->setFrameShape(on ? QFrame::StyledPanel : QFrame::NoFrame);
+    else
+        static_cast<QLineEdit*>(widget())->setFrame(on);
+}
+
+void EditField::setScrollbarVertical(bool on)
+{
+    if (multiline_)
+        static_cast<QPlainTextEdit*>(widget())->setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded
+                                                                              : Qt::ScrollBarAlwaysOff);
+}
+
+// --- PushButton --------------------------------------------------------------
+
+PushButton::PushButton(Window& window, const QString& name) : Control(window, name)
+{
+    auto* button = new QPushButton(window.content());
+    button->setAutoDefault(false);
+    button->setFont(toQFont({}));
+    QObject::connect(button, &QPushButton::clicked, button, [this] {
+        if (onAction)
+            dispatch(onAction);
+    });
+    setWidget(button);
+}
+
+QString PushButton::caption() const { return static_cast<QPushButton*>(widget())->text(); }
+void PushButton::setCaption(const QString& caption) { static_cast<QPushButton*>(widget())->setText(caption); }
+bool PushButton::bold() const { return widget()->font().bold(); }
+
+void PushButton::setBold(bool on)
+{
+    QFont f = widget()->font();
+    f.setBold(on);
+    widget()->setFont(f);
+}
+
+void PushButton::setFont(const Font& font) { widget()->setFont(toQFont(font)); }
+void PushButton::setDefault(bool on) { static_cast<QPushButton*>(widget())->setDefault(on); }
+bool PushButton::enabled() const { return widget()->isEnabled(); }
+void PushButton::setEnabled(bool on) { widget()->setEnabled(on); }
+
+void PushButton::Push()
+{
+    if (onAction)
+        onAction();
+}
+
+// --- BevelButton ---------------------------------------------------------------
+
+BevelButton::BevelButton(Window& window, const QString& name) : Control(window, name)
+{
+    auto* button = new QToolButton(window.content());
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setFont(toQFont({}));
+    QObject::connect(button, &QToolButton::clicked, button, [this] {
+        if (onAction)
+            dispatch(onAction);
+    });
+    setWidget(button);
+}
+
+QString BevelButton::caption() const { return static_cast<QToolButton*>(widget())->text(); }
+
+void BevelButton::setCaption(const QString& caption)
+{
+    auto* button = static_cast<QToolButton*>(widget());
+    button->setText(caption);
+    button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+}
+
+void BevelButton::setIcon(Picture* picture)
+{
+    icon_ = picture;
+    auto* button = static_cast<QToolButton*>(widget());
+    button->setIcon(picture ? QIcon(picture->pixmap()) : QIcon());
+    button->setIconSize(QSize(height() - 6, height() - 6));
+}
+
+void BevelButton::setFont(const Font& font) { widget()->setFont(toQFont(font)); }
+
+void BevelButton::Push()
+{
+    if (onAction)
+        onAction();
+}
+
+// --- CheckBox ------------------------------------------------------------------
+
+CheckBox::CheckBox(Window& window, const QString& name) : Control(window, name)
+{
+    auto* box = new QCheckBox(window.content());
+    box->setFont(toQFont({}));
+    QObject::connect(box, &QCheckBox::clicked, box, [this] {
+        if (onAction)
+            dispatch(onAction);
+    });
+    setWidget(box);
+}
+
+QString CheckBox::caption() const { return static_cast<QCheckBox*>(widget())->text(); }
+void CheckBox::setCaption(const QString& caption) { static_cast<QCheckBox*>(widget())->setText(caption); }
+bool CheckBox::value() const { return static_cast<QCheckBox*>(widget())->isChecked(); }
+
+void CheckBox::setValue(bool checked)
+{
+    if (checked == value())
+        return;
+    static_cast<QCheckBox*>(widget())->setChecked(checked);
+    if (onAction)
+        onAction();
+}
+
+void CheckBox::setFont(const Font& font) { widget()->setFont(toQFont(font)); }
+
+// --- Canvas ----------------------------------------------------------------------
+
+void PictureWidget::paintEvent(QPaintEvent*)
+{
+    if (!picture)
+        return;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, picture->pixmap());
+}
+
+Canvas::Canvas(Window& window, const QString& name) : Control(window, name)
+{
+    setWidget(new PictureWidget(window.content()));
+}
+
+void Canvas::setBackdrop(Picture* picture)
+{
+    backdrop_ = picture;
+    static_cast<PictureWidget*>(widget())->picture = picture;
+    widget()->update();
+}
+
+// --- RoundRectangle and Rectangle -------------------------------------------------
+
+void ShapeWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, shape_.ovalWidth_ > 0);
+    const qreal inset = shape_.borderWidth_ / 2.0;
+    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    painter.setPen(shape_.borderWidth_ > 0 ? QPen(toQColor(shape_.border_), shape_.borderWidth_) : Qt::NoPen);
+    painter.setBrush(toQColor(shape_.fill_));
+    painter.drawRoundedRect(box, shape_.ovalWidth_ / 2.0, shape_.ovalHeight_ / 2.0);
+}
+
+RoundRectangle::RoundRectangle(Window& window, const QString& name, int ovalWidth, int ovalHeight)
+    : Control(window, name), ovalWidth_(ovalWidth), ovalHeight_(ovalHeight)
+{
+    setWidget(new ShapeWidget(*this, window.content()));
+}
+
+void RoundRectangle::setFillColor(Color color) { fill_ = color; widget()->update(); }
+void RoundRectangle::setBorderColor(Color color) { border_ = color; widget()->update(); }
+void RoundRectangle::setBorderWidth(int width) { borderWidth_ = width; widget()->update(); }
+
+void RoundRectangle::setOval(int width, int height)
+{
+    ovalWidth_ = width;
+    ovalHeight_ = height;
+    widget()->update();
+}
+
+// --- TabPanel ------------------------------------------------------------------------
+
+namespace {
+class TabWidget final : public QWidget {
+public:
+    explicit TabWidget(QWidget* parent) : QWidget(parent), bar(new QTabBar(this)) {}
+    QTabBar* bar;
+
+protected:
+    void resizeEvent(QResizeEvent*) override { bar->setGeometry(0, 0, width(), bar->sizeHint().height()); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QStyleOptionTabWidgetFrame frame;
+        frame.initFrom(this);
+        frame.rect = rect().adjusted(0, bar->sizeHint().height() - 1, 0, 0);
+        style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
+    }
+};
+} // namespace
+
+TabPanel::TabPanel(Window& window, const QString& name, const QStringList& pages) : Control(window, name)
+{
+    auto* tabs = new TabWidget(window.content());
+    for (const QString& page : pages)
+        tabs->bar->addTab(page);
+    QObject::connect(tabs->bar, &QTabBar::currentChanged, tabs, [this] { applyShown(); });
+    setWidget(tabs);
+}
+
+int TabPanel::value() const { return static_cast<TabWidget*>(widget())->bar->currentIndex(); }
+void TabPanel::setValue(int page) { static_cast<TabWidget*>(widget())->bar->setCurrentIndex(page); }
+int TabPanel::pageCount() const { return static_cast<TabWidget*>(widget())->bar->count(); }
+
+// --- ToolItem ----------------------------------------------------------------------------
+
+ToolItem::ToolItem(Window& window, const QString& name) : name_(name), action_(new QAction(window.toolBar()))
+{
+    action_->setObjectName(name);
+    window.toolBar()->addAction(action_);
+    QObject::connect(action_, &QAction::triggered, action_, [this] {
+        if (onAction)
+            dispatch(onAction);
+    });
+}
+
+QString ToolItem::caption() const { return action_->text(); }
+void ToolItem::setCaption(const QString& caption) { action_->setText(caption); }
+QString ToolItem::helpTag() const { return action_->toolTip(); }
+void ToolItem::setHelpTag(const QString& tag) { action_->setToolTip(tag); }
+
+void ToolItem::setImage(Picture* picture)
+{
+    image_ = picture;
+    action_->setIcon(picture ? QIcon(picture->pixmap()) : QIcon());
+}
+
+bool ToolItem::enabled() const { return action_->isEnabled(); }
+void ToolItem::setEnabled(bool on) { action_->setEnabled(on); }
+
+void ToolItem::Push()
+{
+    if (onAction)
+        onAction();
+}
+
+} // namespace fw

@@ -1,0 +1,73 @@
+#include "framework/services.h"
+
+#include "framework/picture.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace fw {
+
+namespace {
+
+class QtMessageBox final : public MessageBoxService {
+public:
+    void show(const QString& text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.exec();
+    }
+};
+
+class QtBrowser final : public BrowserService {
+public:
+    bool open(const QString& address) override
+    {
+        return isWebAddress(address) && QDesktopServices::openUrl(QUrl(address));
+    }
+};
+
+} // namespace
+
+Platform& platform()
+{
+    static Platform p;
+    return p;
+}
+
+void useRealPlatform()
+{
+    static QtMessageBox messageBox;
+    static QtBrowser browser;
+    static QtResources resources;
+    platform() = Platform{&messageBox, &browser, &resources};
+}
+
+bool isWebAddress(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty();
+}
+
+bool RecordingBrowser::open(const QString& address)
+{
+    if (!isWebAddress(address))
+        return false;
+    addresses.append(address);
+    return true;
+}
+
+void MsgBox(const QString& text)
+{
+    if (platform().messageBox)
+        platform().messageBox->show(text);
+}
+
+bool ShowURL(const QString& address)
+{
+    return platform().browser && platform().browser->open(address);
+}
+
+} // namespace fw

@@ -1,0 +1,47 @@
+#pragma once
+
+// Qt widgets behind the framework's controls (framework-internal).
+
+#include "framework/color.h"
+#include "framework/controls.h"
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QWidget>
+
+namespace fw {
+
+inline QColor toQColor(Color c) { return QColor::fromRgb(c.rgb); }
+QFont toQFont(const Font& font);
+
+// Hands mouse-down, mouse-enter and mouse-exit of a control's widget to its handlers.
+class EventRouter final : public QObject {
+public:
+    static void watch(QWidget* widget, Control* control);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+class ShapeWidget final : public QWidget {
+public:
+    ShapeWidget(RoundRectangle& shape, QWidget* parent) : QWidget(parent), shape_(shape) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    RoundRectangle& shape_;
+};
+
+class PictureWidget final : public QWidget {
+public:
+    explicit PictureWidget(QWidget* parent) : QWidget(parent) {}
+    Picture* picture = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+} // namespace fw

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "framework/clock.h"
+#include "framework/color.h"
+#include "framework/controls.h"
+#include "framework/errors.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+class QToolBar;
+class QWidget;
+
+namespace fw {
+
+class MenuBar;
+class Picture;
+class WindowWidget;
+
+// A top-level window built from its JSON layout (":/layouts/<name>.json").
+// Window classes derive from it, bind typed members to their controls in
+// bindControls() and their handlers in code.
+class Window {
+public:
+    explicit Window(const QString& layout);
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    const QString& layoutName() const { return layout_; }
+
+    QString title() const;
+    void setTitle(const QString& title);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void setWidth(int width);
+    void setHeight(int height);
+    bool visible() const;
+    void setVisible(bool visible);
+    void Show();
+    void Hide();
+    // Runs the close handler, leaves the registry, stops the timers; the Qt
+    // objects go later, so a handler may close its own window and go on.
+    void Close();
+    void Minimize();
+    void Restore();
+    bool minimized() const;
+    bool closed() const { return closed_; }
+
+    Picture* backdrop() const { return backdrop_; }
+    void setBackdrop(Picture* picture);
+    Color backColor() const { return backColor_; }
+    void setBackColor(Color color);
+    bool hasBackColor() const { return hasBackColor_; }
+    void setHasBackColor(bool on);
+
+    Control* control(const QString& name) const;
+    Timer* timer(const QString& name) const;
+    ToolItem* toolItem(const QString& name) const;
+
+    // Framework-internal.
+    QWidget* content() const;
+    QWidget* topLevel() const;
+    QToolBar* toolBar();
+    void create(); // builds the layout, shows it when visible, runs Event_Open
+    static Window* fromWidget(const QWidget* topLevel);
+
+protected:
+    virtual void bindControls() {}
+    virtual void Event_Open() {}
+    virtual void Event_Close() {}
+    virtual void Event_Minimize() {}
+    virtual void Event_Restore() {}
+
+    template <class T>
+    void bind(T*& member, const QString& name)
+    {
+        member = find<T>(name);
+        if (!member)
+            throw RuntimeException(QStringLiteral("%1: the layout has no control \"%2\" of the expected class")
+                                       .arg(layout_, name));
+    }
+
+private:
+    friend class WindowWidget;
+    template <class T>
+    T* find(const QString& name) const
+    {
+        if constexpr (std::is_same_v<T, Timer>)
+            return timer(name);
+        else if constexpr (std::is_same_v<T, ToolItem>)
+            return toolItem(name);
+        else
+            return dynamic_cast<T*>(control(name));
+    }
+    void build();
+    void userClosed();
+    void stateChanged(bool wasMinimized);
+
+    QString layout_;
+    std::unique_ptr<WindowWidget> widget_;
+    std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<std::unique_ptr<Timer>> timers_;
+    std::vector<std::unique_ptr<ToolItem>> toolItems_;
+    QHash<QString, Control*> byName_;
+    int width_ = 0, height_ = 0;
+    Picture* backdrop_ = nullptr;
+    Color backColor_{0xFFFFFF};
+    bool hasBackColor_ = false;
+    bool layoutVisible_ = true;
+    bool closed_ = false;
+};
+
+// The window registry: at most one window per class, reached by class from
+// anywhere. The first reference creates the window; it is in the registry
+// before its open handler runs, and leaves it when it closes.
+namespace registry {
+Window*& slot(const std::type_info& type);
+void remove(Window* window);
+void purgeClosed(); // deletes the windows closed since the last purge
+std::vector<Window*> windows();
+void clear(); // releases every window still held
+} // namespace registry
+
+template <class W>
+W& ref()
+{
+    Window*& slot = registry::slot(typeid(W));
+    if (!slot) {
+        auto* window = new W;
+        slot = window;
+        try {
+            window->create();
+        } catch (...) {
+            registry::remove(window);
+            delete window;
+            throw;
+        }
+    }
+    return static_cast<W&>(*slot);
+}
+
+// Whether a window of this class is open, without creating one.
+template <class W>
+W* existing()
+{
+    return static_cast<W*>(registry::slot(typeid(W)));
+}
+
+// Where layout pictures come from: a name to a picture (or nothing).
+using PictureLookup = Picture* (*)(const QString& name);
+void setPictureLookup(PictureLookup lookup);
+
+} // namespace fw

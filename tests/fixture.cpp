@@ -1,0 +1,61 @@
+#include "fixture.h"
+
+#include "core/startup.h"
+#include "framework/controls.h"
+#include "framework/window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEnterEvent>
+#include <QTest>
+#include <QWidget>
+
+namespace testing {
+
+Program::Program(bool withApplication)
+    : oldHome_(qgetenv("HOME")), oldConfig_(qgetenv("XDG_CONFIG_HOME"))
+{
+    qputenv("HOME", home_.path().toLocal8Bit());
+    QDir(home_.path()).mkpath(QStringLiteral(".config"));
+    qputenv("XDG_CONFIG_HOME", configFolder().toLocal8Bit());
+    fw::setClock(&clock);
+    fw::platform() = fw::Platform{&messageBox, &browser, &resources};
+    if (withApplication)
+        startup::createApplication();
+}
+
+Program::~Program()
+{
+    startup::stop();
+    fw::setClock(nullptr);
+    fw::platform() = fw::Platform{};
+    qputenv("HOME", oldHome_);
+    qputenv("XDG_CONFIG_HOME", oldConfig_);
+}
+
+QString Program::configFolder() const { return home_.path() + QStringLiteral("/.config"); }
+
+void click(fw::Control& control)
+{
+    QTest::mousePress(control.widget(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseRelease(control.widget(), Qt::LeftButton, {}, QPoint(2, 2));
+}
+
+void enter(fw::Control& control)
+{
+    QEnterEvent event(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(control.widget(), &event);
+}
+
+void leave(fw::Control& control)
+{
+    QEvent event(QEvent::Leave);
+    QCoreApplication::sendEvent(control.widget(), &event);
+}
+
+void settle()
+{
+    fw::registry::purgeClosed();
+}
+
+} // namespace testing

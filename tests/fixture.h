@@ -1,0 +1,61 @@
+#pragma once
+
+#include "framework/clock.h"
+#include "framework/picture.h"
+#include "framework/services.h"
+
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace fw {
+class Control;
+}
+
+namespace testing {
+
+// Pictures from the real resources, counting how often each id is read.
+class CountingResources final : public fw::Resources {
+public:
+    std::unique_ptr<fw::Picture> picture(int id) override
+    {
+        ++reads[id];
+        return missing.contains(id) ? nullptr : real.picture(id);
+    }
+    QMap<int, int> reads;
+    QList<int> missing;
+
+private:
+    fw::QtResources real;
+};
+
+// The program as the tests drive it: a temporary home and configuration
+// folder, the manual clock, recording message box and browser, the
+// application object with its menu bar. Tears all of it down again.
+class Program {
+public:
+    explicit Program(bool withApplication = true);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    fw::ManualClock clock;
+    fw::RecordingMessageBox messageBox;
+    fw::RecordingBrowser browser;
+    CountingResources resources;
+    QString configFolder() const;
+
+private:
+    QTemporaryDir home_;
+    QByteArray oldHome_, oldConfig_;
+};
+
+// Mouse events delivered to a control's widget as the user makes them.
+void click(fw::Control& control);
+void enter(fw::Control& control);
+void leave(fw::Control& control);
+// Deletes windows that were closed, as the event loop would.
+void settle();
+
+} // namespace testing
