@@ -1,0 +1,101 @@
+#include "core/preferencesfile.h"
+
+#include "framework/files.h"
+
+#include <new>
+#include <optional>
+
+// File format: UTF-8, one "key=value\n" line per entry, nothing else.
+// - Key is the text before a line's first "=", value everything after it;
+//   nothing is trimmed. A line without "=" (an empty line too) has no value
+//   and its whole text is its key.
+// - "\r\n" line ends written by other tools read like "\n"; a store writes
+//   the whole file back with "\n" ends.
+// - Bytes that are not UTF-8 read as U+FFFD, so other keys still read, but
+//   every store fails: writing the lines back would change those bytes.
+// - A store never drops, reorders or merges lines, so it refuses to touch a
+//   file holding a line it cannot write back as it was (one without "=").
+
+namespace PreferencesFile {
+namespace {
+
+QString filePath(const QString& folder)
+{
+    return folder + QStringLiteral("/Ombrelux.prefs");
+}
+
+struct Row {
+    QString key;
+    std::optional<QString> value;
+};
+
+Row parse(const QString& line)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0)
+        return {line, std::nullopt};
+    return {line.left(eq), line.mid(eq + 1)};
+}
+
+bool hasLineBreak(const QString& text)
+{
+    return text.contains(u'\n') || text.contains(u'\r');
+}
+
+} // namespace
+
+QString GetPreff(const QString& key)
+{
+    try {
+        const QString folder = fw::preferencesFolder();
+        if (folder.isEmpty())
+            return {};
+        const fw::TextLines file = fw::readTextLines(filePath(folder));
+        if (file.status != fw::TextLines::Read)
+            return {};
+        for (const QString& line : file.lines) {
+            const Row row = parse(line);
+            if (row.key == key)
+                return row.value.value_or(QString());
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    return {};
+}
+
+bool PutPreff(const QString& key, const QString& value)
+{
+    // A line break would split the entry into lines of its own, and a key
+    // holding "=" would read back as another key.
+    if (key.contains(u'=') || hasLineBreak(key) || hasLineBreak(value))
+        return false;
+    try {
+        const QString folder = fw::preferencesFolder();
+        if (folder.isEmpty())
+            return false;
+        const QString path = filePath(folder);
+        const fw::TextLines file = fw::readTextLines(path);
+        if (file.status == fw::TextLines::Failed || !file.validUtf8)
+            return false;
+
+        QString text;
+        bool found = false;
+        for (const QString& line : file.lines) {
+            Row row = parse(line);
+            if (!row.value)
+                return false;
+            if (row.key == key) {
+                row.value = value;
+                found = true;
+            }
+            text += row.key + u'=' + *row.value + u'\n';
+        }
+        if (!found)
+            text += key + u'=' + value + u'\n';
+        return fw::replaceFile(path, text.toUtf8());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+} // namespace PreferencesFile
