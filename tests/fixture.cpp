@@ -10,6 +10,11 @@
 #include <QTest>
 #include <QWidget>
 
+static void loadTestLayouts()
+{
+    Q_INIT_RESOURCE(testlayouts);
+}
+
 namespace testing {
 
 Program::Program(bool withApplication)
@@ -18,6 +23,7 @@ Program::Program(bool withApplication)
     qputenv("HOME", home_.path().toLocal8Bit());
     QDir(home_.path()).mkpath(QStringLiteral(".config"));
     qputenv("XDG_CONFIG_HOME", configFolder().toLocal8Bit());
+    loadTestLayouts();
     fw::setClock(&clock);
     fw::platform() = fw::Platform{&messageBox, &browser, &resources};
     if (withApplication)

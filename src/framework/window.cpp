@@ -155,7 +155,8 @@ QToolBar* Window::toolBar()
         widget_->toolBar->setFloatable(false);
         widget_->toolBar->setIconSize(QSize(24, 24));
         // Six captioned items have to fit the narrow calculator window.
-        widget_->toolBar->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; font-size: 10px; }"));
+        widget_->toolBar->setStyleSheet(
+            QStringLiteral("QToolBar { padding: 0px; spacing: 0px; } QToolButton { padding: 0px; font-size: 10px; }"));
         widget_->toolBar->layout()->setSpacing(0);
         widget_->toolBar->setContentsMargins(0, 0, 0, 0);
         widget_->toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

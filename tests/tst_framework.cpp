@@ -1,0 +1,306 @@
+#include "fixture.h"
+#include "framework/application.h"
+#include "framework/text.h"
+#include "framework/window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+class testpanel final : public fw::Window {
+public:
+    testpanel() : fw::Window(QStringLiteral("testpanel")) {}
+    fw::RoundRectangle* outer{};
+    fw::Rectangle* inner{};
+    fw::StaticText* label{};
+    fw::StaticText* loose{};
+    fw::EditField* field{};
+    fw::PushButton* button{};
+    fw::TabPanel* tabs{};
+    fw::StaticText* onSecond{};
+    fw::Timer* early{};
+    fw::Timer* late{};
+
+    int opens = 0;
+    int closes = 0;
+    bool sawItselfWhileOpening = false;
+    QStringList fired;
+
+protected:
+    void bindControls() override
+    {
+        bind(outer, QStringLiteral("outer"));
+        bind(inner, QStringLiteral("inner"));
+        bind(label, QStringLiteral("label"));
+        bind(loose, QStringLiteral("loose"));
+        bind(field, QStringLiteral("field"));
+        bind(button, QStringLiteral("button"));
+        bind(tabs, QStringLiteral("tabs"));
+        bind(onSecond, QStringLiteral("onSecond"));
+        bind(early, QStringLiteral("early"));
+        bind(late, QStringLiteral("late"));
+        early->onAction = [this] { fired << QStringLiteral("early"); };
+        late->onAction = [this] { fired << QStringLiteral("late"); };
+    }
+    void Event_Open() override
+    {
+        ++opens;
+        sawItselfWhileOpening = &fw::ref<testpanel>() == this;
+    }
+    void Event_Close() override { ++closes; }
+};
+
+// A window whose layout names a control it does not have.
+class brokenpanel final : public fw::Window {
+public:
+    brokenpanel() : fw::Window(QStringLiteral("testpanel")) {}
+    fw::StaticText* missing{};
+
+protected:
+    void bindControls() override { bind(missing, QStringLiteral("nosuchcontrol")); }
+};
+
+class RecordingApp final : public fw::Application {
+public:
+    bool Event_UnhandledException(const fw::RuntimeException& error) override
+    {
+        errors << error.message();
+        return false;
+    }
+    QStringList errors;
+};
+
+} // namespace
+
+class FrameworkTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void holdersMoveWhatTheyHold()
+    {
+        testing::Program program;
+        testpanel& w = fw::ref<testpanel>();
+        w.outer->setTop(40);
+        QCOMPARE(w.inner->top(), 50);
+        QCOMPARE(w.label->top(), 55);
+        QCOMPARE(w.label->widget()->y(), 55);
+        QCOMPARE(w.loose->top(), 10);
+        w.inner->setLeft(0); // a holder inside a holder moves only its own
+        QCOMPARE(w.label->left(), 5);
+        QCOMPARE(w.outer->left(), 10);
+    }
+
+    void hiddenHolderHidesWhatItHolds()
+    {
+        testing::Program program;
+        testpanel& w = fw::ref<testpanel>();
+        w.label->setVisible(false);
+        w.outer->setVisible(false);
+        QVERIFY(!w.inner->shown());
+        QVERIFY(w.inner->visible());
+        QVERIFY(!w.inner->widget()->isVisible());
+        w.outer->setVisible(true);
+        QVERIFY(w.inner->widget()->isVisible());
+        QVERIFY(!w.label->widget()->isVisible()); // keeps its own visibility
+        w.label->setVisible(true);
+        QVERIFY(w.label->widget()->isVisible());
+    }
+
+    void tabPageShowsOnlyWhenSelected()
+    {
+        testing::Program program;
+        testpanel& w = fw::ref<testpanel>();
+        QCOMPARE(w.tabs->value(), 0);
+        QVERIFY(!w.onSecond->shown());
+        w.tabs->setValue(1);
+        QVERIFY(w.onSecond->widget()->isVisible());
+        w.tabs->setValue(0);
+        QVERIFY(!w.onSecond->widget()->isVisible());
+    }
+
+    void laterControlsStackOnTop()
+    {
+        testing::Program program;
+        testpanel& w = fw::ref<testpanel>();
+        QCOMPARE(w.content()->childAt(30, 30), w.label->widget());
+        QCOMPARE(w.content()->childAt(15, 15), w.outer->widget());
+        w.label->setVisible(false);
+        w.label->setVisible(true); // hiding and showing keeps the order
+        QCOMPARE(w.content()->childAt(30, 30), w.label->widget());
+    }
+
+    void registryCreatesOnFirstReference()
+    {
+        testing::Program program;
+        QVERIFY(!fw::existing<testpanel>());
+        testpanel& w = fw::ref<testpanel>();
+        QCOMPARE(&fw::ref<testpanel>(), &w);
+        QCOMPARE(w.opens, 1);
+        QVERIFY(w.sawItselfWhileOpening);
+        QVERIFY(w.visible());
+        QCOMPARE(w.title(), QStringLiteral("Test panel"));
+        QCOMPARE(w.content()->size(), QSize(300, 200));
+    }
+
+    void hidingKeepsState()
+    {
+        testing::Program program;
+        testpanel& w = fw::ref<testpanel>();
+        w.field->setText(QStringLiteral("kept"));
+        w.Hide();
+        QVERIFY(!w.visible());
+        testpanel& again = fw::ref<testpanel>();
+        QCOMPARE(&again, &w);
+        QCOMPARE(again.field->text(), QStringLiteral("kept"));
+        QCOMPARE(again.opens, 1);
+        program.clock.advance(100); // a hidden window's timers keep running
+        QCOMPARE(w.fired, QStringList{QStringLiteral("early")});
+    }
+
+    void closingFromItsOwnHandlerIsSafe()
+    {
+        testing::Program program;
+        testpanel& w = fw::ref<testpanel>();
+        w.button->onAction = [&w] {
+            w.Close();
+            w.loose->setText(QStringLiteral("still here")); // the window lives until the handler is done
+        };
+        testing::click(*w.button);
+        QCOMPARE(w.loose->text(), QStringLiteral("still here"));
+        QCOMPARE(w.closes, 1);
+        QVERIFY(!fw::existing<testpanel>());
+        program.clock.advance(1000); // its timers died with it
+        QVERIFY(w.fired.isEmpty());
+        testing::settle();
+        testpanel& fresh = fw::ref<testpanel>();
+        QCOMPARE(fresh.opens, 1);
+        QCOMPARE(fresh.field->text(), QStringLiteral("one"));
+    }
+
+    void closingAWindowThatIsNotOpenCreatesItFirst()
+    {
+        testing::Program program;
+        fw::ref<testpanel>().Close();
+        QVERIFY(!fw::existing<testpanel>());
+        testing::settle();
+    }
+
+    void missingControlFailsLoudly()
+    {
+        testing::Program program;
+        QVERIFY_THROWS_EXCEPTION(fw::RuntimeException, fw::ref<brokenpanel>());
+        QVERIFY(!fw::existing<brokenpanel>());
+    }
+
+    void timersFireInTimeThenCreationOrder()
+    {
+        testing::Program program;
+        testpanel& w = fw::ref<testpanel>();
+        w.late->setMode(2); // due with early at 100: creation order decides
+        program.clock.advance(100);
+        QCOMPARE(w.fired, (QStringList{QStringLiteral("early"), QStringLiteral("late")}));
+        w.fired.clear();
+        w.late->setMode(0);
+        program.clock.advance(50);
+        w.late->setMode(2); // due at 250
+        program.clock.advance(50);
+        w.late->setMode(2); // already on: not restarted
+        program.clock.advance(50);
+        QCOMPARE(w.fired, (QStringList{QStringLiteral("early"), QStringLiteral("late")}));
+        w.early->setMode(0);
+        program.clock.advance(1000);
+        QCOMPARE(w.fired.count(QStringLiteral("early")), 1);
+        QCOMPARE(w.fired.count(QStringLiteral("late")), 11);
+    }
+
+    void textChangeOnEveryAssignment()
+    {
+        testing::Program program;
+        testpanel& w = fw::ref<testpanel>();
+        QStringList seen;
+        w.field->onTextChange = [&] { seen << w.field->text(); };
+        w.field->setText(QStringLiteral("one"));
+        w.field->setText(QStringLiteral("one"));
+        QTest::keyClicks(w.field->widget(), QStringLiteral("ab"));
+        QCOMPARE(seen, (QStringList{QStringLiteral("one"), QStringLiteral("one"), QStringLiteral("onea"),
+                                    QStringLiteral("oneab")}));
+    }
+
+    void pushRunsTheActionAtOnce()
+    {
+        testing::Program program;
+        testpanel& w = fw::ref<testpanel>();
+        int runs = 0;
+        w.button->onAction = [&] { ++runs; };
+        w.button->Push();
+        QCOMPARE(runs, 1);
+    }
+
+    void escapingErrorsReachTheApplication()
+    {
+        testing::Program program(false);
+        RecordingApp app;
+        app.Register();
+        testpanel& w = fw::ref<testpanel>();
+        w.button->onAction = [] { throw fw::NilObjectException(QStringLiteral("button broke")); };
+        w.early->onAction = [] { throw std::runtime_error("timer broke"); };
+        testing::click(*w.button);
+        program.clock.advance(100);
+        QCOMPARE(app.errors, (QStringList{QStringLiteral("button broke"), QStringLiteral("timer broke")}));
+        w.Close();
+    }
+
+    void textConversion_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("leading zeros") << "0850" << 850.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("placeholder") << "Enter" << 0.0;
+        QTest::newRow("digits then letters") << "12ab" << 12.0;
+        QTest::newRow("letters then digits") << "ab12" << 0.0;
+        QTest::newRow("blanks first") << "  42" << 42.0;
+        QTest::newRow("sign") << "-5" << -5.0;
+        QTest::newRow("decimal") << "1.5" << 1.5;
+        QTest::newRow("six digits") << "999999" << 999999.0;
+    }
+    void textConversion()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(fw::text::val(text), value);
+    }
+
+    void digitMask_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("padded") << 11.0 << "011";
+        QTest::newRow("rounded down") << 343.49 << "343";
+        QTest::newRow("rounded up") << 343.94 << "344";
+        QTest::newRow("half away from zero") << 0.5 << "001";
+        QTest::newRow("more digits") << 1149.4 << "1149";
+        QTest::newRow("zero") << 0.0 << "000";
+        QTest::newRow("negative") << -11.2 << "-011";
+    }
+    void digitMask()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(fw::text::format(value, QStringLiteral("000")), text);
+    }
+
+    void browserOpensOnlyWebAddresses()
+    {
+        testing::Program program;
+        QVERIFY(fw::ShowURL(QStringLiteral("https://example.org/desktop/")));
+        QVERIFY(!fw::ShowURL(QStringLiteral("file:///etc/passwd")));
+        QVERIFY(!fw::ShowURL(QStringLiteral("javascript:alert(1)")));
+        QCOMPARE(program.browser.addresses, QStringList{QStringLiteral("https://example.org/desktop/")});
+    }
+};
+
+QTEST_MAIN(FrameworkTest)
+#include "tst_framework.moc"
