@@ -3,6 +3,7 @@
 #include "framework/text.h"
 #include "framework/window.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -290,6 +291,23 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(fw::text::format(value, QStringLiteral("000")), text);
+    }
+
+    void controlsSpeakToAssistiveTechnology()
+    {
+        testing::Program program;
+        testpanel& w = fw::ref<testpanel>();
+        const auto name = [](fw::Control* c) {
+            return QAccessible::queryAccessibleInterface(c->widget())->text(QAccessible::Name);
+        };
+        const auto role = [](fw::Control* c) { return QAccessible::queryAccessibleInterface(c->widget())->role(); };
+        QCOMPARE(role(w.loose), QAccessible::StaticText);
+        QCOMPARE(name(w.loose), QStringLiteral("free"));
+        QCOMPARE(role(w.field), QAccessible::EditableText);
+        QCOMPARE(QAccessible::queryAccessibleInterface(w.field->widget())->text(QAccessible::Value),
+                 QStringLiteral("one"));
+        QCOMPARE(role(w.button), QAccessible::Button);
+        QCOMPARE(name(w.button), QStringLiteral("Go"));
     }
 
     void browserOpensOnlyWebAddresses()
