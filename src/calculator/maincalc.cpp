@@ -76,4 +76,18 @@ void maincalc::bindControls()
     StaticText11->onMouseEnter = [this] { StaticText11_MouseEnter(); };
     StaticText11->onMouseExit = [this] { StaticText11_MouseExit(); };
     StaticText9->onMouseDown = [this](int x, int y) { return StaticText9_MouseDown(x, y); };
+    ratinginput->onTextChange = [this] { ratinginput_TextChange(); };
+    ratinginput->onMouseDown = [this](int x, int y) { return ratinginput_MouseDown(x, y); };
+    v2click->onMouseDown = [this](int x, int y) { return v2click_MouseDown(x, y); };
+    v3click->onMouseDown = [this](int x, int y) { return v3click_MouseDown(x, y); };
+    v5click->onMouseDown = [this](int x, int y) { return v5click_MouseDown(x, y); };
+    v2click->onMouseEnter = [this] { v2click_MouseEnter(); };
+    v3click->onMouseEnter = [this] { v3click_MouseEnter(); };
+    v5click->onMouseEnter = [this] { v5click_MouseEnter(); };
+    v2click->onMouseExit = [this] { v2click_MouseExit(); };
+    v3click->onMouseExit = [this] { v3click_MouseExit(); };
+    v5click->onMouseExit = [this] { v5click_MouseExit(); };
+    changetext->onAction = [this] { changetext_Action(); };
+    flashratingtext->onAction = [this] { flashratingtext_Action(); };
+    Timer2->onAction = [this] { Timer2_Action(); };
 }

@@ -85,6 +85,22 @@ public:
     void StaticText11_MouseExit();
     bool StaticText9_MouseDown(int x, int y);
 
+    // Team size, rating and points.
+    void ratinginput_TextChange();
+    bool ratinginput_MouseDown(int x, int y);
+    bool v2click_MouseDown(int x, int y);
+    bool v3click_MouseDown(int x, int y);
+    bool v5click_MouseDown(int x, int y);
+    void v2click_MouseEnter();
+    void v3click_MouseEnter();
+    void v5click_MouseEnter();
+    void v2click_MouseExit();
+    void v3click_MouseExit();
+    void v5click_MouseExit();
+    void changetext_Action();
+    void flashratingtext_Action();
+    void Timer2_Action();
+
 protected:
     void bindControls() override;
 };
