@@ -32,16 +32,16 @@ public:
 protected:
     void bindControls() override
     {
-        bind(outer, QStringLiteral("outer"));
-        bind(inner, QStringLiteral("inner"));
-        bind(label, QStringLiteral("label"));
-        bind(loose, QStringLiteral("loose"));
-        bind(field, QStringLiteral("field"));
-        bind(button, QStringLiteral("button"));
-        bind(tabs, QStringLiteral("tabs"));
-        bind(onSecond, QStringLiteral("onSecond"));
-        bind(early, QStringLiteral("early"));
-        bind(late, QStringLiteral("late"));
+        FW_BIND(outer);
+        FW_BIND(inner);
+        FW_BIND(label);
+        FW_BIND(loose);
+        FW_BIND(field);
+        FW_BIND(button);
+        FW_BIND(tabs);
+        FW_BIND(onSecond);
+        FW_BIND(early);
+        FW_BIND(late);
         early->onAction = [this] { fired << QStringLiteral("early"); };
         late->onAction = [this] { fired << QStringLiteral("late"); };
     }

@@ -4,16 +4,16 @@
 
 void noticealert::bindControls()
 {
-    bind(RoundRectangle5, QStringLiteral("RoundRectangle5"));
-    bind(RoundRectangle4, QStringLiteral("RoundRectangle4"));
-    bind(RoundRectangle3, QStringLiteral("RoundRectangle3"));
-    bind(alerttitle, QStringLiteral("alerttitle"));
-    bind(PushButton1, QStringLiteral("PushButton1"));
-    bind(StaticText1, QStringLiteral("StaticText1"));
-    bind(PushButton2, QStringLiteral("PushButton2"));
-    bind(alerttext, QStringLiteral("alerttext"));
-    bind(errorsymbol3, QStringLiteral("errorsymbol3"));
-    bind(Timer1, QStringLiteral("Timer1"));
+    FW_BIND(RoundRectangle5);
+    FW_BIND(RoundRectangle4);
+    FW_BIND(RoundRectangle3);
+    FW_BIND(alerttitle);
+    FW_BIND(PushButton1);
+    FW_BIND(StaticText1);
+    FW_BIND(PushButton2);
+    FW_BIND(alerttext);
+    FW_BIND(errorsymbol3);
+    FW_BIND(Timer1);
 
     PushButton1->onAction = [this] { PushButton1_Action(); };
     PushButton2->onAction = [this] { PushButton2_Action(); };

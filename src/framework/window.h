@@ -115,6 +115,9 @@ private:
     bool closed_ = false;
 };
 
+// Binds a window member to the layout's control of the same name.
+#define FW_BIND(member) bind(member, QStringLiteral(#member))
+
 // The window registry: at most one window per class, reached by class from
 // anywhere. The first reference creates the window; it is in the registry
 // before its open handler runs, and leaves it when it closes.
