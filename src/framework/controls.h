@@ -241,6 +241,8 @@ public:
 class ToolItem {
 public:
     ToolItem(Window& window, const QString& name);
+    ToolItem(const ToolItem&) = delete;
+    ToolItem& operator=(const ToolItem&) = delete;
     const QString& name() const { return name_; }
     QString caption() const;
     void setCaption(const QString& caption);
