@@ -2,6 +2,7 @@
 // Run offscreen: QT_QPA_PLATFORM=offscreen makepictures <folder>
 
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -561,6 +563,64 @@ QImage postButton()
 
 } // namespace
 
+// PNG with unfiltered rows in stored deflate blocks: larger files, but the
+// program decodes them at start-up, where unfiltering and inflating cost more.
+quint32 crc32(const QByteArray& data)
+{
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xFFFFFFFFu;
+    for (const char byte : data)
+        c = table[(c ^ static_cast<quint8>(byte)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void appendBigEndian(QByteArray& out, quint32 value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(static_cast<char>((value >> shift) & 0xFF));
+}
+
+void appendChunk(QByteArray& out, const char* type, const QByteArray& data)
+{
+    appendBigEndian(out, static_cast<quint32>(data.size()));
+    const QByteArray typed = QByteArray(type) + data;
+    out.append(typed);
+    appendBigEndian(out, crc32(typed));
+}
+
+bool savePng(const QImage& picture, const QString& path)
+{
+    const bool alpha = picture.hasAlphaChannel();
+    const QImage image = picture.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const int rowBytes = image.width() * (alpha ? 4 : 3);
+    QByteArray rows;
+    rows.reserve((rowBytes + 1) * image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        rows.append('\0'); // filter type None
+        rows.append(reinterpret_cast<const char*>(image.constScanLine(y)), rowBytes);
+    }
+    QByteArray header;
+    appendBigEndian(header, static_cast<quint32>(image.width()));
+    appendBigEndian(header, static_cast<quint32>(image.height()));
+    header.append(char(8)).append(char(alpha ? 6 : 2)).append(char(0)).append(char(0)).append(char(0));
+
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", qCompress(rows, 0).mid(4)); // qCompress puts the length before the zlib stream
+    appendChunk(png, "IEND", {});
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(png) == png.size();
+}
+
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
@@ -602,7 +662,7 @@ int main(int argc, char* argv[])
     };
     for (const auto& [id, draw] : pictures) {
         const QString path = out.filePath(QStringLiteral("%1.png").arg(id));
-        if (!draw().save(path, "PNG")) {
+        if (!savePng(draw(), path)) {
             std::fprintf(stderr, "makepictures: cannot write %s\n", qPrintable(path));
             return 1;
         }

@@ -7,10 +7,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyleFactory>
+
+#include <algorithm>
 
 namespace fw {
 
@@ -79,6 +82,30 @@ void collectActions(const MenuItem& parent, QList<QAction*>& actions)
         collectActions(*item, actions);
     }
 }
+
+// On X11 a focused text field claims some Ctrl keys for itself (Ctrl+U clears
+// the line), which would hide the menu's shortcut for the same keys. The
+// menu's shortcuts come first; its Edit items do what the field would do.
+class MenuKeysFirst final : public QObject {
+public:
+    explicit MenuKeysFirst(const Application& app) : app_(app) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !app_.menuBar()
+            || !(qobject_cast<QLineEdit*>(watched) || qobject_cast<QPlainTextEdit*>(watched)))
+            return false;
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        QList<QAction*> actions;
+        collectActions(*app_.menuBar(), actions);
+        return std::any_of(actions.cbegin(), actions.cend(),
+                           [&](const QAction* a) { return a->isEnabled() && a->shortcut() == pressed; });
+    }
+
+private:
+    const Application& app_;
+};
 } // namespace
 
 Application::Application() = default;
@@ -97,6 +124,10 @@ void Application::setMenuBar(MenuBar* menuBar)
     menuBar_ = menuBar;
     if (menuBar_)
         makeActions(*this, *menuBar_);
+    if (menuBar_ && !menuKeysFirst_ && qApp) {
+        menuKeysFirst_ = std::make_unique<MenuKeysFirst>(*this);
+        qApp->installEventFilter(menuKeysFirst_.get());
+    }
 }
 
 void Application::bindMenuHandler(const QString& itemName, std::function<bool()> handler)

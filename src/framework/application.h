@@ -9,6 +9,7 @@
 #include <memory>
 
 class QApplication;
+class QObject;
 class QWidget;
 
 namespace fw {
@@ -32,6 +33,7 @@ public:
     MenuBar* menuBar() const { return menuBar_; }
     void setMenuBar(MenuBar* menuBar);
     void bindMenuHandler(const QString& itemName, std::function<bool()> handler);
+    bool hasMenuHandler(const QString& itemName) const { return handlers_.contains(itemName); }
     // Chooses a menu item as the user does: its handler, or the platform's own action.
     void chooseMenuItem(const QString& itemName);
 
@@ -49,6 +51,7 @@ private:
 
     MenuBar* menuBar_ = nullptr;
     QHash<QString, std::function<bool()>> handlers_;
+    std::unique_ptr<QObject> menuKeysFirst_;
 };
 
 // The toolkit itself: set up before anything else, shut down last.

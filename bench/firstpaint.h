@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Times a start-up up to the first paint of its first window. Each program
+// prints one line:
+//   firstpaint <CLOCK_MONOTONIC ns at the end of the first paint> <ms since process start>
+// The driver compares the first number with the moment it spawned the process;
+// the second comes from /proc (10 ms resolution) for runs by hand.
+namespace firstpaint {
+
+qint64 monotonicNs();
+double msSinceProcessStart();
+
+// Watches the application for the first paint of any window; once that paint
+// pass has ended, prints the line and ends the event loop. Call before the
+// window is shown.
+void watch();
+
+} // namespace firstpaint

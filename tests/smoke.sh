@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Starts the built program in a real X window under its own Xvfb, quits it with
+# Ctrl+Q and expects exit status 0.
+#   smoke.sh <ombrelux binary> [screenshot.png]
+set -euo pipefail
+
+program=$1
+shot=${2:-}
+title="Ombrelux - Arena Point Calculator"
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "smoke: $*" >&2
+    for log in "$work"/*.log; do echo "--- ${log##*/}" >&2; cat "$log" >&2; done
+    exit 1
+}
+
+# Polls a command every 0.2 s for at most $1 seconds.
+within() {
+    local seconds=$1 i; shift
+    for ((i = 0; i < seconds * 5; i++)); do
+        "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# Xvfb picks a free display itself and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+within 10 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb
+
+"$program" </dev/null >"$work/program.log" 2>&1 &
+app_pid=$!
+
+running() { kill -0 "$app_pid" 2>/dev/null; }
+window=""
+find_window() {
+    running || fail "the program ended before its window showed"
+    window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+}
+within 20 find_window || fail "no window titled \"$title\" within 20 s"
+
+if [ -n "$shot" ] && command -v import >/dev/null; then
+    import -window "$window" "$shot" 2>/dev/null || echo "smoke: no screenshot taken" >&2
+fi
+
+# No window manager here: give the window the input focus, then type Ctrl+Q,
+# again each second in case a press came before the focus.
+stopped() { ! running; }
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool windowfocus "$window" 2>/dev/null || true
+    xdotool key --clearmodifiers ctrl+q 2>/dev/null || true
+    within 1 stopped && break
+done
+stopped || fail "the program did not quit on Ctrl+Q"
+
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "smoke: started, showed \"$title\" and quit with status 0"

@@ -1,0 +1,433 @@
+#include "calculator/maincalc.h"
+#include "core/menubar1.h"
+#include "core/ombrelux2.h"
+#include "core/startup.h"
+#include "fixture.h"
+#include "framework/menu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// A plain second window of the program, with one text field.
+class menutest final : public fw::Window {
+public:
+    menutest() : fw::Window(QStringLiteral("menutest")) {}
+    fw::EditField* field{};
+
+protected:
+    void bindControls() override { bind(field, QStringLiteral("field")); }
+};
+
+// The whole tree, depth first. Parent "" is the menu bar itself.
+struct Entry {
+    const char* name;
+    const char* kind;
+    const char* parent;
+    const char* text;
+    const char* shortcut;
+    int index;
+    bool handler; // the program binds a handler to it
+};
+
+constexpr Entry tree[] = {
+    {"FileMenu", "MenuItem", "", "&File", "", 0, false},
+    {"CloseWindow", "MenuItem", "FileMenu", "Close Window", "Cmd+W", 0, false},
+    {"FileQuit", "QuitMenuItem", "FileMenu", "&Quit", "Cmd+Q", 1, false},
+    {"EditMenu", "MenuItem", "", "&Edit", "", 1, false},
+    {"EditUndo", "MenuItem", "EditMenu", "&Undo", "Cmd+Z", 0, false},
+    {"UntitledMenu1", "MenuItem", "EditMenu", "-", "", 1, false},
+    {"EditCut", "MenuItem", "EditMenu", "Cu&t", "Cmd+X", 2, false},
+    {"EditCopy", "MenuItem", "EditMenu", "&Copy", "Cmd+C", 3, false},
+    {"EditPaste", "MenuItem", "EditMenu", "&Paste", "Cmd+V", 4, false},
+    {"EditClear", "MenuItem", "EditMenu", "&Delete", "", 5, false},
+    {"UntitledMenu0", "MenuItem", "EditMenu", "-", "", 6, false},
+    {"EditSelectAll", "MenuItem", "EditMenu", "Select &All", "Cmd+A", 7, false},
+    {"toolsmenu", "MenuItem", "", "Tools", "", 2, false},
+    {"changetheme", "MenuItem", "toolsmenu", "Theme", "", 0, false},
+    {"defaulttheme", "MenuItem", "changetheme", "Default ( Black )", "Cmd+D", 0, true},
+    {"whitetheme", "MenuItem", "changetheme", "White Theme - Gundry", "Cmd+T", 1, true},
+    {"bluetheme", "MenuItem", "changetheme", "Blue / Neon Theme", "Cmd+B", 2, true},
+    {"greentheme", "MenuItem", "changetheme", "Green Theme", "Cmd+G", 3, true},
+    {"redtheme", "MenuItem", "changetheme", "Red Theme", "Cmd+K", 4, true},
+    {"purpletheme", "MenuItem", "changetheme", "Pink Paradise", "", 5, true},
+    {"UntitledSeparator3", "MenuItem", "changetheme", "-", "", 6, false},
+    {"makeowntheme", "MenuItem", "changetheme", "Make your own theme", "", 7, false},
+    {"UntitledSeparator2", "MenuItem", "toolsmenu", "-", "", 1, false},
+    {"loadcalculation", "MenuItem", "toolsmenu", "Load Calculation Screen", "Cmd+L", 2, true},
+    {"UntitledSeparator4", "MenuItem", "toolsmenu", "-", "", 3, false},
+    {"preferences", "PrefsMenuItem", "toolsmenu", "Preferences", "", 4, true},
+    {"menuhelp", "MenuItem", "", "Help", "", 3, false},
+    {"Checkupdates", "MenuItem", "menuhelp", "Check for Updates", "Cmd+U", 0, true},
+    {"UntitledSeparator0", "MenuItem", "menuhelp", "-", "", 1, false},
+    {"devblog", "MenuItem", "menuhelp", "Visit Developer Blog", "", 2, true},
+    {"visitsite", "MenuItem", "menuhelp", "Visit Ombreluxs website", "", 3, true},
+    {"UntitledSeparator5", "MenuItem", "menuhelp", "-", "", 4, false},
+    {"aboutus", "AppleMenuItem", "menuhelp", "About Ombrelux", "", 5, true},
+};
+
+QString kindOf(fw::MenuItem* item)
+{
+    if (dynamic_cast<fw::QuitMenuItem*>(item))
+        return QStringLiteral("QuitMenuItem");
+    if (dynamic_cast<fw::PrefsMenuItem*>(item))
+        return QStringLiteral("PrefsMenuItem");
+    if (dynamic_cast<fw::AppleMenuItem*>(item))
+        return QStringLiteral("AppleMenuItem");
+    if (dynamic_cast<fw::MenuBar*>(item))
+        return QStringLiteral("MenuBar");
+    return QStringLiteral("MenuItem");
+}
+
+void collectNames(const fw::MenuItem& parent, QStringList& names)
+{
+    for (int i = 0; i < parent.Count(); ++i) {
+        names.append(parent.Item(i)->Name());
+        collectNames(*parent.Item(i), names);
+    }
+}
+
+fw::MenuItem* menuItem(const char* name) { return fw::findItem(*startup::menuBar(), QString::fromLatin1(name)); }
+
+QMenuBar* barOf(fw::Window& window) { return static_cast<QMainWindow*>(window.topLevel())->menuBar(); }
+
+// A menu as the user reads it: "-" for a separator, "Text >" for a submenu,
+// "Text [keys]" for a command with a shortcut.
+QStringList describe(const QWidget& menu)
+{
+    QStringList lines;
+    for (const QAction* a : menu.actions()) {
+        if (a->isSeparator())
+            lines.append(QStringLiteral("-"));
+        else if (a->menu())
+            lines.append(a->text() + QStringLiteral(" >"));
+        else if (a->shortcut().isEmpty())
+            lines.append(a->text());
+        else
+            lines.append(QStringLiteral("%1 [%2]").arg(a->text(), a->shortcut().toString()));
+    }
+    return lines;
+}
+
+// The command's action as the calculator's menu bar holds it, at any depth.
+QAction* menuAction(const QWidget& menu, const QString& name)
+{
+    for (QAction* a : menu.actions()) {
+        if (a->objectName() == name)
+            return a;
+        if (a->menu())
+            if (QAction* found = menuAction(*a->menu(), name))
+                return found;
+    }
+    return nullptr;
+}
+
+// Makes the window the front one, as a click on it would.
+bool activate(fw::Window& window)
+{
+    QWidget* top = window.topLevel();
+    if (!QTest::qWaitForWindowExposed(top))
+        return false;
+    top->activateWindow();
+    return QTest::qWaitForWindowActive(top);
+}
+
+QLineEdit* lineOf(fw::EditField& field) { return static_cast<QLineEdit*>(field.widget()); }
+
+// Binds a test handler that counts how often it runs.
+void countRuns(const QString& name, int& runs)
+{
+    startup::app()->bindMenuHandler(name, [&runs] {
+        ++runs;
+        return false;
+    });
+}
+
+} // namespace
+
+// The menu bar's tree, how the calculator window shows it, and what its items do.
+class MenuBarTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void treeHoldsEachItemOnceInOrder()
+    {
+        testing::Program program;
+        QStringList expected;
+        for (const Entry& e : tree)
+            expected.append(QString::fromLatin1(e.name));
+        QStringList names;
+        collectNames(*startup::menuBar(), names);
+        QCOMPARE(names, expected);
+    }
+
+    void item_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("handler");
+        for (const Entry& e : tree)
+            QTest::newRow(e.name) << QString::fromLatin1(e.name) << QString::fromLatin1(e.kind)
+                                  << QString::fromLatin1(e.parent) << QString::fromUtf8(e.text)
+                                  << QString::fromLatin1(e.shortcut) << e.index << e.handler;
+    }
+
+    void item()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QString, parent);
+        QFETCH(QString, text);
+        QFETCH(QString, shortcut);
+        QFETCH(int, index);
+        QFETCH(bool, handler);
+        testing::Program program;
+        fw::MenuItem* bar = startup::menuBar();
+        fw::MenuItem* item = fw::findItem(*bar, name);
+        QVERIFY(item);
+        QCOMPARE(kindOf(item), kind);
+        fw::MenuItem* holder = parent.isEmpty() ? bar : fw::findItem(*bar, parent);
+        QVERIFY(holder);
+        QCOMPARE(holder->Item(index), item);
+        QCOMPARE(item->Text(), text);
+        QCOMPARE(item->KeyboardShortcut(), shortcut);
+        QVERIFY(item->AutoEnable());
+        QCOMPARE(startup::app()->hasMenuHandler(name), handler);
+    }
+
+    void calculatorShowsMenu_data()
+    {
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("bar") << QStringList{}
+                             << QStringList{"&File >", "&Edit >", "Tools >", "Help >"};
+        QTest::newRow("File") << QStringList{"&File"}
+                              << QStringList{"Close Window [Ctrl+W]", "&Quit [Ctrl+Q]"};
+        QTest::newRow("Edit") << QStringList{"&Edit"}
+                              << QStringList{"&Undo [Ctrl+Z]", "-", "Cu&t [Ctrl+X]", "&Copy [Ctrl+C]",
+                                             "&Paste [Ctrl+V]", "&Delete", "-", "Select &All [Ctrl+A]"};
+        QTest::newRow("Tools") << QStringList{"Tools"}
+                               << QStringList{"Theme >", "-", "Load Calculation Screen [Ctrl+L]", "-",
+                                              "Preferences"};
+        QTest::newRow("Theme") << QStringList{"Tools", "Theme"}
+                               << QStringList{"Default ( Black ) [Ctrl+D]", "White Theme - Gundry [Ctrl+T]",
+                                              "Blue / Neon Theme [Ctrl+B]", "Green Theme [Ctrl+G]",
+                                              "Red Theme [Ctrl+K]", "Pink Paradise", "-",
+                                              "Make your own theme"};
+        QTest::newRow("Help") << QStringList{"Help"}
+                              << QStringList{"Check for Updates [Ctrl+U]", "-", "Visit Developer Blog",
+                                             "Visit Ombreluxs website", "-", "About Ombrelux"};
+    }
+
+    void calculatorShowsMenu()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(QStringList, lines);
+        testing::Program program;
+        QMenuBar* bar = barOf(fw::ref<maincalc>());
+        QVERIFY(bar);
+        QVERIFY(!bar->isNativeMenuBar());
+        const QWidget* menu = bar;
+        for (const QString& title : path) {
+            const QList<QAction*> actions = menu->actions();
+            auto at = std::find_if(actions.begin(), actions.end(),
+                                   [&](QAction* a) { return a->text() == title && a->menu(); });
+            QVERIFY2(at != actions.end(), qPrintable(title));
+            menu = (*at)->menu();
+        }
+        QCOMPARE(describe(*menu), lines);
+    }
+
+    void boundItemRunsItsHandler_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const Entry& e : tree)
+            if (e.handler)
+                QTest::newRow(e.name) << QString::fromLatin1(e.name);
+    }
+
+    void boundItemRunsItsHandler()
+    {
+        QFETCH(QString, name);
+        testing::Program program;
+        QAction* action = menuAction(*barOf(fw::ref<maincalc>()), name);
+        QVERIFY(action);
+        int runs = 0;
+        countRuns(name, runs);
+        action->trigger();
+        QCOMPARE(runs, 1);
+    }
+
+    void quitEndsEventLoopWithStatusZero_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("menu") << false;
+        QTest::newRow("Ctrl+Q") << true;
+    }
+
+    void quitEndsEventLoopWithStatusZero()
+    {
+        QFETCH(bool, byKey);
+        testing::Program program;
+        maincalc& w = fw::ref<maincalc>();
+        QVERIFY(activate(w));
+        QTimer::singleShot(0, [&] {
+            if (byKey)
+                QTest::keyClick(w.topLevel(), Qt::Key_Q, Qt::ControlModifier);
+            else
+                menuAction(*barOf(w), QStringLiteral("FileQuit"))->trigger();
+        });
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        safety.start(10000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(safety.isActive());
+    }
+
+    void closeWindowClosesFrontWindow()
+    {
+        testing::Program program;
+        maincalc& calc = fw::ref<maincalc>();
+        menutest& second = fw::ref<menutest>();
+        QAction* close = menuAction(*barOf(calc), QStringLiteral("CloseWindow"));
+
+        QVERIFY(activate(second));
+        close->trigger();
+        QVERIFY(second.closed());
+        QVERIFY(!fw::existing<menutest>());
+        QVERIFY(!calc.closed());
+        testing::settle();
+
+        QVERIFY(activate(calc));
+        close->trigger();
+        QVERIFY(calc.closed());
+        QVERIFY(!fw::existing<maincalc>());
+        testing::settle();
+
+        close->trigger(); // no window left: nothing to close
+        QVERIFY(fw::registry::windows().empty());
+    }
+
+    void editItemActsOnFocusedField_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("selStart");
+        QTest::addColumn<int>("selLength");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<int>("changes");
+        // Every row starts from the text "1500" and the clipboard "7".
+        QTest::newRow("undo typing") << "EditUndo" << 4 << 0 << "9" << "1500" << "" << "7" << 1;
+        QTest::newRow("cut") << "EditCut" << 0 << 2 << "" << "00" << "" << "15" << 1;
+        QTest::newRow("copy") << "EditCopy" << 1 << 2 << "" << "1500" << "50" << "50" << 0;
+        QTest::newRow("paste at cursor") << "EditPaste" << 2 << 0 << "" << "15700" << "" << "7" << 1;
+        QTest::newRow("paste over selection") << "EditPaste" << 0 << 4 << "" << "7" << "" << "7" << 1;
+        QTest::newRow("delete selection") << "EditClear" << 1 << 2 << "" << "10" << "" << "7" << 1;
+        QTest::newRow("select all") << "EditSelectAll" << 2 << 0 << "" << "1500" << "1500" << "7" << 0;
+    }
+
+    void editItemActsOnFocusedField()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, selStart);
+        QFETCH(int, selLength);
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(QString, selected);
+        QFETCH(QString, clipboard);
+        QFETCH(int, changes);
+        testing::Program program;
+        QAction* action = menuAction(*barOf(fw::ref<maincalc>()), command);
+        menutest& w = fw::ref<menutest>();
+        QVERIFY(activate(w));
+        QLineEdit* line = lineOf(*w.field);
+        line->setFocus();
+        QCOMPARE(QApplication::focusWidget(), line);
+        w.field->setText(QStringLiteral("1500"));
+        QApplication::clipboard()->setText(QStringLiteral("7"));
+        line->setSelection(selStart, selLength);
+        QTest::keyClicks(line, typed);
+        int raised = 0;
+        w.field->onTextChange = [&raised] { ++raised; };
+
+        action->trigger();
+        QCOMPARE(w.field->text(), text);
+        QCOMPARE(line->selectedText(), selected);
+        QCOMPARE(QApplication::clipboard()->text(), clipboard);
+        QCOMPARE(raised, changes);
+    }
+
+    void shortcutWorksFromSecondWindow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shortcut");
+        for (const Entry& e : tree)
+            if (e.handler && *e.shortcut)
+                QTest::newRow(e.name) << QString::fromLatin1(e.name) << QString::fromLatin1(e.shortcut);
+    }
+
+    void shortcutWorksFromSecondWindow()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shortcut);
+        testing::Program program;
+        fw::ref<maincalc>();
+        menutest& second = fw::ref<menutest>();
+        QVERIFY(activate(second));
+        QLineEdit* line = lineOf(*second.field); // typing there, as users do
+        line->setFocus();
+        QCOMPARE(QApplication::focusWidget(), line);
+        int runs = 0;
+        countRuns(name, runs);
+        QTest::keyClick(line, Qt::Key(shortcut.back().unicode()), Qt::ControlModifier);
+        QCOMPARE(runs, 1);
+    }
+
+    void autoEnableOffDisablesItem()
+    {
+        testing::Program program;
+        maincalc& w = fw::ref<maincalc>();
+        QVERIFY(activate(w));
+        int prefs = 0, load = 0;
+        countRuns(QStringLiteral("preferences"), prefs);
+        countRuns(QStringLiteral("loadcalculation"), load);
+        QAction* action = menuAction(*barOf(w), QStringLiteral("preferences"));
+
+        menuItem("preferences")->setAutoEnable(false);
+        menuItem("loadcalculation")->setAutoEnable(false);
+        QVERIFY(!action->isEnabled());
+        action->trigger();
+        startup::app()->chooseMenuItem(QStringLiteral("preferences"));
+        QTest::keyClick(w.topLevel(), Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(prefs, 0);
+        QCOMPARE(load, 0);
+
+        menuItem("preferences")->setAutoEnable(true);
+        menuItem("loadcalculation")->setAutoEnable(true);
+        QVERIFY(action->isEnabled());
+        action->trigger();
+        QTest::keyClick(w.topLevel(), Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(prefs, 1);
+        QCOMPARE(load, 1);
+    }
+};
+
+QTEST_MAIN(MenuBarTest)
+#include "tst_menubar.moc"
