@@ -313,8 +313,14 @@ private slots:
         QVERIFY(!calc.closed());
         testing::settle();
 
+        // Closing the last window the user can see ends the program, as its close box does.
         QVERIFY(activate(calc));
-        close->trigger();
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        safety.start(10000);
+        QTimer::singleShot(0, close, &QAction::trigger);
+        QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(calc.closed());
         QVERIFY(!fw::existing<maincalc>());
         testing::settle();

@@ -154,7 +154,7 @@ void Application::run(MenuItem& item)
         Quit(0);
     } else if (item.Name() == u"CloseWindow") {
         if (Window* front = Window::fromWidget(QApplication::activeWindow()))
-            dispatch([front] { front->Close(); });
+            dispatch([front] { front->closeByUser(); });
     } else if (item.Name().startsWith(u"Edit")) {
         editFocused(item.Name());
     }

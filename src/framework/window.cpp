@@ -57,7 +57,7 @@ protected:
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore(); // the framework closes and deletes windows itself
-        dispatch([this] { window_.userClosed(); });
+        dispatch([this] { window_.closeByUser(); });
     }
     void changeEvent(QEvent* event) override
     {
@@ -219,7 +219,7 @@ void Window::Close()
         QMetaObject::invokeMethod(widget_.get(), [] { registry::purgeClosed(); }, Qt::QueuedConnection);
 }
 
-void Window::userClosed()
+void Window::closeByUser()
 {
     Close();
     for (Window* w : registry::windows())

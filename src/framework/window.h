@@ -67,6 +67,8 @@ public:
     QWidget* topLevel() const;
     QToolBar* toolBar();
     void create(); // builds the layout, shows it when visible, runs Event_Open
+    // Closes the window as the user asked; the program ends with the last window the user could see.
+    void closeByUser();
     static Window* fromWidget(const QWidget* topLevel);
 
 protected:
@@ -98,7 +100,6 @@ private:
             return dynamic_cast<T*>(control(name));
     }
     void build();
-    void userClosed();
     void stateChanged(bool wasMinimized);
 
     QString layout_;
