@@ -5,16 +5,12 @@
 // strokes leave three characters and take the wait path; "painted" also lets
 // Qt repaint what the stroke changed.
 #include "calculator/maincalc.h"
-#include "core/startup.h"
-#include "framework/application.h"
-#include "framework/services.h"
+#include "benchprogram.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <QWidget>
 
 namespace {
@@ -65,27 +61,8 @@ BENCHMARK_CAPTURE(typed, painted, true)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
-    QDir(home.path()).mkpath(QStringLiteral(".config"));
-
-    fw::Framework framework(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    fw::ManualClock clock;
-    fw::setClock(&clock);
-    fw::RecordingMessageBox messages;
-    fw::platform().messageBox = &messages;
-    startup::start();
-    window = &fw::ref<maincalc>();
+    BenchProgram bench(argc, argv);
+    window = &bench.window();
     window->v2click_MouseDown(0, 0);
-    QCoreApplication::processEvents(); // the first paint is not a keystroke's
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    startup::stop();
-    fw::setClock(nullptr);
-    return framework.shutdown();
+    return bench.run();
 }

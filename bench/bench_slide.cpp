@@ -2,15 +2,11 @@
 // offscreen, with the manual clock so no timer interferes. "painted" also
 // lets Qt repaint what the tick moved, as the event loop would after it.
 #include "calculator/maincalc.h"
-#include "core/startup.h"
-#include "framework/application.h"
-#include "framework/services.h"
+#include "benchprogram.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -53,26 +49,7 @@ BENCHMARK_CAPTURE(topbarinc, painted, true)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
-    QDir(home.path()).mkpath(QStringLiteral(".config"));
-
-    fw::Framework framework(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    fw::ManualClock clock;
-    fw::setClock(&clock);
-    fw::RecordingMessageBox messages;
-    fw::platform().messageBox = &messages;
-    startup::start();
-    window = &fw::ref<maincalc>();
-    QCoreApplication::processEvents(); // the first paint is not a tick's
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    startup::stop();
-    fw::setClock(nullptr);
-    return framework.shutdown();
+    BenchProgram bench(argc, argv);
+    window = &bench.window();
+    return bench.run();
 }
