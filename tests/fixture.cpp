@@ -28,10 +28,20 @@ Program::Program(bool withApplication)
     fw::platform() = fw::Platform{&messageBox, &browser, &resources};
     if (withApplication)
         startup::createApplication();
+    QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            unexpectedDialogs_ << dialog->windowTitle();
+            dialog->close();
+        }
+    });
+    watchdog_.start(100);
 }
 
 Program::~Program()
 {
+    if (!unexpectedDialogs_.isEmpty())
+        QTest::qFail(qPrintable(QStringLiteral("unexpected modal dialog: ") + unexpectedDialogs_.join(u", ")),
+                     __FILE__, __LINE__);
     startup::stop();
     fw::setClock(nullptr);
     fw::platform() = fw::Platform{};

@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -32,7 +33,8 @@ private:
 
 // The program as the tests drive it: a temporary home and configuration
 // folder, the manual clock, recording message box and browser, the
-// application object with its menu bar. Tears all of it down again.
+// application object with its menu bar, and a watchdog that fails the test
+// on any modal dialog. Tears all of it down again.
 class Program {
 public:
     explicit Program(bool withApplication = true);
@@ -48,6 +50,8 @@ public:
 
 private:
     QTemporaryDir home_;
+    QTimer watchdog_;            // closes and reports any modal dialog a test did not expect
+    QStringList unexpectedDialogs_;
     QByteArray oldHome_, oldConfig_;
 };
 
