@@ -1,6 +1,7 @@
 #include "core/preferencesfile.h"
 
 #include "framework/files.h"
+#include "framework/text.h"
 
 #include <new>
 #include <optional>
@@ -55,7 +56,7 @@ QString GetPreff(const QString& key)
             return {};
         for (const QString& line : file.lines) {
             const Row row = parse(line);
-            if (row.key == key)
+            if (fw::text::equal(row.key, key))
                 return row.value.value_or(QString());
         }
     } catch (const std::bad_alloc&) {
@@ -84,14 +85,14 @@ bool PutPreff(const QString& key, const QString& value)
             Row row = parse(line);
             if (!row.value)
                 return false;
-            if (row.key == key) {
+            if (fw::text::equal(row.key, key)) {
                 row.value = value;
                 found = true;
             }
-            text += row.key + u'=' + *row.value + u'\n';
+            text += row.key + u'=' + *row.value + fw::text::EndOfLine;
         }
         if (!found)
-            text += key + u'=' + value + u'\n';
+            text += key + u'=' + value + fw::text::EndOfLine;
         return fw::replaceFile(path, text.toUtf8());
     } catch (const std::bad_alloc&) {
         return false;
