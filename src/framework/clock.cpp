@@ -124,14 +124,4 @@ void ManualClock::advance(qint64 ms)
     now_ = target;
 }
 
-bool ManualClock::advanceUntil(qint64 ms, const std::function<bool()>& done, qint64 step)
-{
-    for (qint64 passed = 0; passed < ms; passed += step) {
-        if (done())
-            return true;
-        advance(step);
-    }
-    return done();
-}
-
 } // namespace fw

@@ -33,7 +33,6 @@ public:
     void retire();
 
 private:
-    friend class Clock;
     friend class RealClock;
     friend class ManualClock;
     void fire();
@@ -72,9 +71,6 @@ public:
 
     qint64 now() const { return now_; }
     void advance(qint64 ms);
-    // Fires every due timer once per period of virtual time until `ms` have
-    // passed or `done` holds; returns whether it held.
-    bool advanceUntil(qint64 ms, const std::function<bool()>& done, qint64 step = 1);
 
 private:
     Timer* next(qint64 until) const;

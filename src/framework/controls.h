@@ -56,7 +56,6 @@ public:
 protected:
     Control(Window& window, const QString& name);
     void setWidget(QWidget* widget);
-    virtual void selectedPageChanged() {}
 
 private:
     friend class Window;

@@ -5,7 +5,6 @@
 
 namespace fw {
 
-class Clock;
 class Resources;
 
 // A modal message box with one text.

@@ -17,7 +17,6 @@ class QWidget;
 
 namespace fw {
 
-class MenuBar;
 class Picture;
 class WindowWidget;
 
