@@ -132,6 +132,7 @@ Window::Window(const QString& layout) : layout_(layout), widget_(std::make_uniqu
 Window::~Window()
 {
     registry::remove(this);
+    sockets_.clear();
     timers_.clear();
     toolItems_.clear();
     controls_.clear();
@@ -213,6 +214,8 @@ void Window::Close()
     registry::remove(this);
     for (auto& t : timers_)
         t->retire();
+    for (auto& s : sockets_)
+        s->retire();
     widget_->hide();
     graveyard().push_back(this);
     if (graveyard().size() == 1)
@@ -256,6 +259,14 @@ void Window::setHasBackColor(bool on)
 }
 
 Control* Window::control(const QString& name) const { return byName_.value(name); }
+
+HTTPSocket* Window::socket(const QString& name) const
+{
+    for (auto& s : sockets_)
+        if (s->name() == name)
+            return s.get();
+    return nullptr;
+}
 
 Timer* Window::timer(const QString& name) const
 {
@@ -362,11 +373,15 @@ void Window::build()
         const QJsonObject o = entry.toObject();
         const QString cls = o.value(u"class").toString();
         const QString name = o.value(u"name").toString();
-        if (byName_.contains(name) || timer(name))
+        if (byName_.contains(name) || timer(name) || socket(name))
             throw RuntimeException(QStringLiteral("Layout \"%1\": two controls named \"%2\"").arg(layout_, name));
 
         if (cls == u"Timer") {
             timers_.push_back(std::make_unique<Timer>(name, o.value(u"mode").toInt(), o.value(u"period").toInt()));
+            continue;
+        }
+        if (cls == u"HTTPSocket") {
+            sockets_.push_back(std::make_unique<HTTPSocket>(name));
             continue;
         }
 

@@ -4,6 +4,7 @@
 #include "framework/color.h"
 #include "framework/controls.h"
 #include "framework/errors.h"
+#include "framework/http.h"
 
 #include <QHash>
 #include <QString>
@@ -42,7 +43,8 @@ public:
     void setVisible(bool visible);
     void Show();
     void Hide();
-    // Runs the close handler, leaves the registry, stops the timers; the Qt
+    // Runs the close handler, leaves the registry, stops the timers and the
+    // sockets (their requests are aborted, their events never come); the Qt
     // objects go later, so a handler may close its own window and go on.
     void Close();
     void Minimize();
@@ -59,6 +61,7 @@ public:
 
     Control* control(const QString& name) const;
     Timer* timer(const QString& name) const;
+    HTTPSocket* socket(const QString& name) const;
     ToolItem* toolItem(const QString& name) const;
 
     // Framework-internal.
@@ -93,6 +96,8 @@ private:
     {
         if constexpr (std::is_same_v<T, Timer>)
             return timer(name);
+        else if constexpr (std::is_same_v<T, HTTPSocket>)
+            return socket(name);
         else if constexpr (std::is_same_v<T, ToolItem>)
             return toolItem(name);
         else
@@ -105,6 +110,7 @@ private:
     std::unique_ptr<WindowWidget> widget_;
     std::vector<std::unique_ptr<Control>> controls_;
     std::vector<std::unique_ptr<Timer>> timers_;
+    std::vector<std::unique_ptr<HTTPSocket>> sockets_;
     std::vector<std::unique_ptr<ToolItem>> toolItems_;
     QHash<QString, Control*> byName_;
     int width_ = 0, height_ = 0;

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QUrl;
+
+namespace fw {
+
+// Header lines of an answer, in the order received; names as the server
+// spelled them, values as Latin-1 text.
+using HttpHeaders = QList<QPair<QString, QString>>;
+
+// The first value of a header, its name compared without letter case; "" when absent.
+QString headerValue(const HttpHeaders& headers, QStringView name);
+
+// Codes of a socket's error event. The event comes only when no HTTP status
+// came back; an answer with a status, whatever the status, is a page.
+namespace HttpError {
+inline constexpr int Other = 100;        // any other failure before an answer
+inline constexpr int Refused = 101;      // connection refused
+inline constexpr int Closed = 102;       // closed or reset by the peer before an answer
+inline constexpr int HostNotFound = 103; // the host name could not be resolved
+inline constexpr int TimedOut = 104;     // the network gave up waiting
+inline constexpr int Tls = 105;          // TLS handshake or certificate failure
+inline constexpr int Protocol = 106;     // the peer's answer is not HTTP
+inline constexpr int Unsupported = 107;  // not an http or https address
+inline constexpr int TooLarge = 108;     // the body passed the size limit; the request was aborted
+} // namespace HttpError
+
+// The largest body a socket reads; past it the request fails with HttpError::TooLarge.
+inline constexpr qint64 HttpBodyLimit = 1024 * 1024;
+
+// Whether an address may carry credentials: https, or plain http to this
+// machine's loopback (127.0.0.0/8, ::1, "localhost"). Elsewhere they would
+// cross the network in clear.
+bool mayCarryCredentials(const QUrl& url);
+
+// An asynchronous HTTP client, a non-visual control of a window's layout
+// ({"name": ..., "class": "HTTPSocket"}). Its events reach the window's
+// handlers from the event loop, through the dispatcher, also while the window
+// is hidden; nothing blocks and nothing polls while a request waits.
+//
+// - One request at a time: starting another abandons the one in flight, whose
+//   events never come.
+// - Request headers set by the program stay on the socket for every later
+//   request; setting a name again (letter case ignored) replaces its value.
+//   The socket's own headers are "Accept: */*" and "Accept-Language: en",
+//   besides Qt's; a POST carries Content-Length (0 for an empty body) and no
+//   Content-Type unless the program sets one.
+// - The address is text the caller has already percent-encoded where needed:
+//   it is sent as written, never encoded or decoded again. Only http and https
+//   addresses are requested; anything else raises the error event (from the
+//   event loop, never inside the call). User info in an address is never sent.
+// - Redirects are not followed: a 301 is a page like any other status.
+// - The body is decoded as UTF-8 (invalid bytes become U+FFFD), otherwise
+//   exactly as received. A body over HttpBodyLimit aborts the request with
+//   the error event.
+// - A 401 raises the authentication event with the answer's headers and an
+//   empty user name and password; when the handler returns true, the same
+//   request (method, address, headers, body) goes out once more with Basic
+//   credentials built from them. Every 401, a resent request's too, asks
+//   again, so the handler decides when to stop; when it returns false, or
+//   has not been set, the 401 is delivered as a page. Credentials are sent
+//   only after a 401 and only where mayCarryCredentials() allows: elsewhere
+//   the handler is not asked and the 401 is the page.
+// - When its window closes, the socket aborts its request and raises no event
+//   again. A handler may close its own window.
+class HTTPSocket {
+public:
+    explicit HTTPSocket(const QString& name);
+    ~HTTPSocket();
+    HTTPSocket(const HTTPSocket&) = delete;
+    HTTPSocket& operator=(const HTTPSocket&) = delete;
+
+    const QString& name() const { return name_; }
+
+    void Get(const QString& url);
+    void Post(const QString& url, const QByteArray& body);
+    void SetRequestHeader(const QString& name, const QString& value);
+
+    std::function<void(const QString& url, int status, const HttpHeaders& headers, const QString& body)>
+        onPageReceived;
+    std::function<void(int code)> onError;
+    std::function<bool(const HttpHeaders& headers, QString& user, QString& password)> onAuthenticationRequired;
+
+    // Whether a request is under way.
+    bool busy() const;
+
+    // Aborts the request in flight and raises no event again: its window has closed.
+    void retire();
+
+private:
+    struct Request;
+    void start(const QByteArray& verb, const QString& url, const QByteArray& body);
+    void send(const QByteArray& authorization);
+    void abandon();
+    void received();
+    void finished();
+    void fail(int code);
+
+    QString name_;
+    HttpHeaders headers_;              // set by the program
+    std::unique_ptr<Request> request_; // the one in flight
+    quint64 generation_ = 0;           // tells a handler's own new request from the one it answers
+    bool retired_ = false;
+};
+
+} // namespace fw
