@@ -25,7 +25,7 @@ Program::Program(bool withApplication)
     qputenv("XDG_CONFIG_HOME", configFolder().toLocal8Bit());
     loadTestLayouts();
     fw::setClock(&clock);
-    fw::platform() = fw::Platform{&messageBox, &browser, &resources};
+    fw::platform() = fw::Platform{&messageBox, &browser, &resources, &credentials};
     if (withApplication)
         startup::createApplication();
     QObject::connect(&watchdog_, &QTimer::timeout, [this] {

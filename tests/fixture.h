@@ -32,9 +32,9 @@ private:
 };
 
 // The program as the tests drive it: a temporary home and configuration
-// folder, the manual clock, recording message box and browser, the
-// application object with its menu bar, and a watchdog that fails the test
-// on any modal dialog. Tears all of it down again.
+// folder, the manual clock, recording message box and browser, a keyring in
+// memory, the application object with its menu bar, and a watchdog that fails
+// the test on any modal dialog. Tears all of it down again.
 class Program {
 public:
     explicit Program(bool withApplication = true);
@@ -46,6 +46,7 @@ public:
     fw::RecordingMessageBox messageBox;
     fw::RecordingBrowser browser;
     CountingResources resources;
+    fw::MemoryCredentialStore credentials;
     QString configFolder() const;
 
 private:

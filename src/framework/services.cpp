@@ -42,7 +42,8 @@ void useRealPlatform()
     static QtMessageBox messageBox;
     static QtBrowser browser;
     static QtResources resources;
-    platform() = Platform{&messageBox, &browser, &resources};
+    static SecretServiceStore credentials(QStringLiteral("Ombrelux"));
+    platform() = Platform{&messageBox, &browser, &resources, &credentials};
 }
 
 bool isWebAddress(const QString& address)
@@ -68,6 +69,37 @@ void MsgBox(const QString& text)
 bool ShowURL(const QString& address)
 {
     return platform().browser && platform().browser->open(address);
+}
+
+Credential ReadCredential(const QString& name)
+{
+    if (!platform().credentials)
+        return {Credential::Unreadable, {}};
+    return platform().credentials->read(name);
+}
+
+bool StoreCredential(const QString& name, const QString& value)
+{
+    return platform().credentials && platform().credentials->store(name, value);
+}
+
+Credential MemoryCredentialStore::read(const QString& name)
+{
+    if (unreadable)
+        return {Credential::Unreadable, {}};
+    const auto found = items.constFind(name);
+    if (found == items.cend())
+        return {Credential::Missing, {}};
+    return {Credential::Found, *found};
+}
+
+bool MemoryCredentialStore::store(const QString& name, const QString& value)
+{
+    ++stores;
+    if (failing)
+        return false;
+    items.insert(name, value);
+    return true;
 }
 
 } // namespace fw

@@ -436,8 +436,10 @@ void Window::build()
             c->setBorderWidth(o.value(u"borderWidth").toInt(1));
             made = std::move(c);
         } else if (cls == u"TabPanel") {
-            QStringList pages;
-            for (const QJsonValue& p : o.value(u"pages").toArray())
+            // The page names: a list, or one text with a carriage return between names.
+            const QJsonValue names = o.value(u"pages");
+            QStringList pages = names.isString() ? names.toString().split(u'\r') : QStringList();
+            for (const QJsonValue& p : names.toArray())
                 pages.append(p.toString());
             made = std::make_unique<TabPanel>(*this, name, pages);
         } else {
