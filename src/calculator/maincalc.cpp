@@ -90,4 +90,7 @@ void maincalc::bindControls()
     changetext->onAction = [this] { changetext_Action(); };
     flashratingtext->onAction = [this] { flashratingtext_Action(); };
     Timer2->onAction = [this] { Timer2_Action(); };
+
+    PushButton1->onAction = [this] { PushButton1_Action(); };
+    about_menubar->onAction = [this] { about_menubar_Action(); };
 }

@@ -101,6 +101,10 @@ public:
     void flashratingtext_Action();
     void Timer2_Action();
 
+    // The updater and the about window.
+    void PushButton1_Action();
+    void about_menubar_Action();
+
 protected:
     void bindControls() override;
 };

@@ -104,6 +104,7 @@ private:
             return dynamic_cast<T*>(control(name));
     }
     void build();
+    void centreOnScreen();
     void stateChanged(bool wasMinimized);
 
     QString layout_;
