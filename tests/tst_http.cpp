@@ -4,6 +4,7 @@
 #include "framework/window.h"
 
 #include <QNetworkProxy>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
 
@@ -96,6 +97,9 @@ private slots:
             << "page" << 200 << "café crème";
         QTest::newRow("not UTF-8") << page << Answer::page(200, "a\xFF b\xC3(") << false << "page" << 200
                                    << "a\uFFFD b\uFFFD(";
+        QTest::newRow("byte-order mark and NUL kept")
+            << page << Answer::page(200, QByteArray("\xEF\xBB\xBFyes\0update", 13)) << false << "page" << 200
+            << QStringLiteral("\uFEFFyes") + QChar(0) + QStringLiteral("update");
         QTest::newRow("empty body") << page << Answer::page(200, "") << false << "page" << 200 << "";
         QTest::newRow("no length: the body ends when the server closes")
             << page << Answer::raw("HTTP/1.1 200 OK\r\n\r\nto the end") << false << "page" << 200 << "to the end";
@@ -140,9 +144,10 @@ private slots:
             server.onConnect(answer);
         else
             server.on("/page", answer);
+        const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(LoopbackServer::closedPort());
         address.replace(QStringLiteral("{server}"), server.url())
             .replace(QStringLiteral("{port}"), QString::number(server.port()))
-            .replace(QStringLiteral("{closed}"), QStringLiteral("http://127.0.0.1:%1").arg(LoopbackServer::closedPort()));
+            .replace(QStringLiteral("{closed}"), closed);
 
         auto& w = fw::ref<httptest>();
         w.first->Get(address);
@@ -192,8 +197,8 @@ private slots:
                  "POST /page?status=caf%C3%A9 HTTP/1.1\r\n" + headers + "Content-Length: 0\r\n" + qtOwn);
         w.first->Post(server.url(QStringLiteral("/page")), "line one\r\nline two\xC3\xA9");
         QTRY_COMPARE(w.events.size(), 3);
-        QCOMPARE(server.requests().at(2),
-                 "POST /page HTTP/1.1\r\n" + headers + "Content-Length: 20\r\n" + qtOwn + "line one\r\nline two\xC3\xA9");
+        QCOMPARE(server.requests().at(2), "POST /page HTTP/1.1\r\n" + headers + "Content-Length: 20\r\n" + qtOwn +
+                                              "line one\r\nline two\xC3\xA9");
 
         // Without a Content-Type of the program's, a POST carries none.
         w.second->Post(server.url(QStringLiteral("/page")), "a=1");
@@ -403,6 +408,7 @@ private slots:
         proxy.on("/statuses/update.xml", Answer::page(401, "who are you?", {"WWW-Authenticate: Basic realm=\"x\""}));
         QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
                                                          proxy.port()));
+        const auto noProxy = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
         auto& w = fw::ref<httptest>();
         int asked = 0;
         w.first->onAuthenticationRequired = [&](const fw::HttpHeaders&, QString& user, QString& password) {
@@ -413,7 +419,6 @@ private slots:
         };
         w.first->Post(QStringLiteral("http://posting.example/statuses/update.xml?status=hi"), {});
         QTRY_COMPARE(w.events.size(), 1);
-        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
 
         QCOMPARE(asked, 0);
         QCOMPARE(w.events.at(0).value, 401);

@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QStringDecoder>
 #include <QUrl>
 
 #include <utility>
@@ -237,7 +238,9 @@ void HTTPSocket::finished()
     // The socket is free before the handler runs, so the handler may start the next request.
     const std::unique_ptr<Request> done = std::move(request_);
     ++generation_;
-    const QString body = QString::fromUtf8(done->received);
+    // Decoded as it came, a leading byte-order mark included.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString body = utf8(done->received);
     if (onPageReceived)
         dispatch([&] { onPageReceived(done->address, status.toInt(), headers, body); });
 }

@@ -63,9 +63,9 @@ bool mayCarryCredentials(const QUrl& url);
 //   in an address is never sent.
 // - Redirects are not followed: a 301 is a page like any other status. Cookies
 //   are neither kept nor sent.
-// - The body is decoded as UTF-8 (invalid bytes become U+FFFD), otherwise
-//   exactly as received. A body over HttpBodyLimit aborts the request with
-//   the error event.
+// - The body is decoded as UTF-8 (invalid bytes become U+FFFD, a byte-order
+//   mark stays as U+FEFF), otherwise exactly as received. A body over
+//   HttpBodyLimit aborts the request with the error event.
 // - A 401 raises the authentication event with the answer's headers and an
 //   empty user name and password; when the handler returns true, the same
 //   request (method, address, headers, body) goes out once more with Basic
