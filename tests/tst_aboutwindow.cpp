@@ -1,7 +1,9 @@
 #include "calculator/maincalc.h"
+#include "core/addresses.h"
 #include "core/menubar1.h"
 #include "core/startup.h"
 #include "fixture.h"
+#include "loopbackserver.h"
 #include "framework/menu.h"
 #include "preferences/prefswindow.h"
 #include "sharing/aboutMac.h"
@@ -36,6 +38,15 @@ aboutMac& openAbout()
     return *about;
 }
 
+// The program, with its web requests going to a loopback port where nothing listens.
+struct Program : testing::Program {
+    Program()
+    {
+        addresses::setDeveloperSite(QStringLiteral("http://127.0.0.1:%1").arg(testing::LoopbackServer::closedPort()));
+    }
+    ~Program() { addresses::reset(); }
+};
+
 void offerUpdate(bool offered) { fw::ref<maincalc>().importantupdatedis->setVisible(offered); }
 
 } // namespace
@@ -48,7 +59,7 @@ class AboutWindowTest : public QObject {
 private slots:
     void opensWithNameVersionAndWelcome()
     {
-        testing::Program program;
+        Program program;
         fw::ref<prefswindow>().setVisible(true);
         QVERIFY(preferencesChoosable());
 
@@ -97,7 +108,7 @@ private slots:
         QFETCH(bool, offered);
         QFETCH(bool, calculatorClosed);
         QFETCH(QString, line);
-        testing::Program program;
+        Program program;
         offerUpdate(offered);
         aboutMac& w = openAbout();
         if (calculatorClosed)
@@ -131,7 +142,7 @@ private slots:
     {
         QFETCH(bool, offered);
         QFETCH(int, after);
-        testing::Program program;
+        Program program;
         offerUpdate(offered);
         aboutMac& w = openAbout();
         program.clock.advance(after);
@@ -145,7 +156,7 @@ private slots:
 
     void clickOnOfferOpensUpdaterAndCloses()
     {
-        testing::Program program;
+        Program program;
         offerUpdate(true);
         aboutMac& w = openAbout();
         program.clock.advance(600);
@@ -166,7 +177,7 @@ private slots:
 
     void closeBoxGivesPreferencesBack()
     {
-        testing::Program program;
+        Program program;
         aboutMac& w = openAbout();
         QVERIFY(!preferencesChoosable());
         w.topLevel()->close(); // the close box
