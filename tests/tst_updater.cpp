@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 using testing::Answer;
 using testing::LoopbackServer;
@@ -129,22 +130,30 @@ private slots:
     {
         QTest::addColumn<QByteArray>("first"); // the path answered first; the others wait for it
         QTest::addColumn<int>("status");
-        QTest::newRow("details first") << detailsPath << 200;
-        QTest::newRow("address first") << addressPath << 200;
-        QTest::newRow("pc address first") << pcPath << 200;
-        QTest::newRow("an error page is details too") << detailsPath << 404;
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("titleBar"); // the title as the title bar shows it
+        const QString shown = QStringLiteral("Updater - 2.6.0 New: the 5v5 formula for season 9.");
+        QTest::newRow("details first") << detailsPath << 200 << details << shown;
+        QTest::newRow("address first") << addressPath << 200 << details << shown;
+        QTest::newRow("pc address first") << pcPath << 200 << details << shown;
+        QTest::newRow("an error page is details too")
+            << detailsPath << 404 << QStringLiteral("<h1>Not Found</h1>") << QStringLiteral("Updater - <h1>Not Found</h1>");
+        QTest::newRow("Qt's title placeholder shown as written")
+            << detailsPath << 200 << QStringLiteral("Fixes [*] and [*][*]")
+            << QStringLiteral("Updater - Fixes [*] and [*][*]");
     }
 
     void detailsArrive()
     {
         QFETCH(QByteArray, first);
         QFETCH(int, status);
+        QFETCH(QString, body);
         VersionSite site;
         for (const QByteArray& path : {detailsPath, addressPath, pcPath}) {
-            const QByteArray body = path == detailsPath ? details.toUtf8()
-                                    : path == addressPath ? site.download.toUtf8()
-                                                          : QByteArray("pc");
-            const Answer answer = Answer::page(path == detailsPath ? status : 200, body);
+            const QByteArray answered = path == detailsPath ? body.toUtf8()
+                                        : path == addressPath ? site.download.toUtf8()
+                                                              : QByteArray("pc");
+            const Answer answer = Answer::page(path == detailsPath ? status : 200, answered);
             site.server.on(path, path == first ? answer : answer.held());
         }
         testing::Program program;
@@ -163,9 +172,10 @@ private slots:
         site.server.release();
 
         QTRY_COMPARE(w.macurl->text(), site.download);
-        QTRY_COMPARE(w.updatedetails->text(), details);
-        QCOMPARE(w.title(), QStringLiteral("Updater - ") + details);
-        QCOMPARE(w.StaticText1->text(), QStringLiteral("Updater 3.0 - ") + details);
+        QTRY_COMPARE(w.updatedetails->text(), body);
+        QCOMPARE(w.title(), QStringLiteral("Updater - ") + body);
+        QTEST(w.topLevel()->windowHandle()->title(), "titleBar");
+        QCOMPARE(w.StaticText1->text(), QStringLiteral("Updater 3.0 - ") + body);
         QVERIFY(!w.updatedetails->italic());
         QVERIFY(w.updatedetails->visible());
         QVERIFY(!w.PushButton1->visible());

@@ -169,8 +169,20 @@ QToolBar* Window::toolBar()
     return widget_->toolBar;
 }
 
-QString Window::title() const { return widget_->windowTitle(); }
-void Window::setTitle(const QString& title) { widget_->setWindowTitle(title); }
+QString Window::title() const { return title_; }
+
+// A title bar has one line: line breaks show as blanks. Qt takes "[*]" for a
+// placeholder of its own and shows "[*][*]" as "[*]".
+void Window::setTitle(const QString& title)
+{
+    title_ = title;
+    QString shown = title;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    shown.replace(u'\r', u' ');
+    shown.replace(u'\n', u' ');
+    shown.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    widget_->setWindowTitle(shown);
+}
 
 void Window::setWidth(int width)
 {

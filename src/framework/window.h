@@ -108,6 +108,7 @@ private:
     void stateChanged(bool wasMinimized);
 
     QString layout_;
+    QString title_;
     std::unique_ptr<WindowWidget> widget_;
     std::vector<std::unique_ptr<Control>> controls_;
     std::vector<std::unique_ptr<Timer>> timers_;
