@@ -1,11 +1,15 @@
 #include "calculator/maincalc.h"
+#include "core/ombrelux2.h"
 #include "core/pictures.h"
+#include "core/startup.h"
 #include "core/preferencesfile.h"
 #include "fixture.h"
 #include "framework/text.h"
 #include "preferences/prefswindow.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTabBar>
 #include <QTest>
 #include <QWidget>
 
@@ -74,6 +78,13 @@ private slots:
         QVERIFY(!w.CheckBox1->value() && !w.updateignore->value());
         QVERIFY(!w.PushButton4->shown() && !w.twitterUsername->shown() && !w.PushButton9->shown());
         QVERIFY(w.BevelButton1->shown() && w.PushButton7->shown() && w.StaticText1->shown());
+        // The tabs sit centred, clear of the "Close" button in the corner.
+        const auto* bar = w.TabPanel1->widget()->findChild<QTabBar*>();
+        QVERIFY(bar && bar->count() == 3);
+        QCOMPARE(bar->tabText(2), QStringLiteral("Twitter"));
+        const QRect tabs(bar->mapTo(w.content(), QPoint(0, 0)), bar->size());
+        QVERIFY(!tabs.intersects(w.BevelButton1->widget()->geometry()));
+        QVERIFY(w.content()->rect().contains(tabs));
 
         w.TabPanel1->setValue(1);
         QVERIFY(!w.CheckBox1->shown());
@@ -122,6 +133,20 @@ private slots:
         QCOMPARE(fresh.TabPanel1->value(), 0);
         QVERIFY(!fresh.CheckBox1->value() && fresh.PushButton9->visible() && !fresh.PushButton8->bold());
         QCOMPARE(fresh.twitterUsername->text(), QString());
+    }
+
+    // Only code closes it: a close asked of the window manager or through
+    // "Close Window" leaves it open.
+    void userCannotCloseIt()
+    {
+        testing::Program program;
+        prefswindow& w = fw::ref<prefswindow>();
+        w.topLevel()->close();
+        w.topLevel()->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), w.topLevel());
+        startup::app()->chooseMenuItem(QStringLiteral("CloseWindow"));
+        QCOMPARE(fw::existing<prefswindow>(), &w);
+        QVERIFY(w.visible());
     }
 
     // What the open handler puts into the login fields.
