@@ -1,9 +1,10 @@
 // The preferences window as start-up meets it: created (layout, controls,
 // open handler reading the user name from the preferences file and the
-// password from the keyring), then hidden again. Start-up pays the two "first"
-// figures: the process's first keyring read, which connects to the Secret
-// Service, and its first window, which also reads the layout and decodes its
-// pictures. "window" and "keyring read" are the ones after.
+// password from the keyring), then hidden again. Start-up pays "first window":
+// the process's first one, after the calculator window, which also reads the
+// layout, decodes its pictures and makes the first keyring call (the
+// connection to the Secret Service is made beside start-up). "window" and
+// "keyring read" are the ones after.
 // Run it inside a throwaway Secret Service:
 //   tests/keyring.sh build-bench/bench/bench_prefswindow
 #include "benchprogram.h"
@@ -46,7 +47,6 @@ void keyringRead(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(keyringRead)->Name("first keyring read")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(openAndHide)->Name("first window")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(openAndHide)->Name("window")->Unit(benchmark::kMillisecond);
 BENCHMARK(keyringRead)->Name("keyring read")->Unit(benchmark::kMillisecond);
@@ -54,7 +54,7 @@ BENCHMARK(keyringRead)->Name("keyring read")->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     BenchProgram bench(argc, argv);
-    // Stored by the command-line client, so this process meets the Secret Service in "first keyring read".
+    // Stored by the command-line client, so the first window makes this process's first keyring call.
     if (std::system("printf 'bench password' | secret-tool store --label=bench application Ombrelux "
                     "name twitterAccountPassword") != 0) {
         std::fputs("no Secret Service: run this through tests/keyring.sh\n", stderr);
