@@ -3,11 +3,14 @@
 #include "framework/clock.h"
 #include "framework/color.h"
 #include "framework/controls.h"
+#include "framework/dispatch.h"
 #include "framework/errors.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -38,16 +41,21 @@ public:
     int height() const { return height_; }
     void setWidth(int width);
     void setHeight(int height);
-    bool visible() const;
+    // Visibility changes at once for the program; the screen follows when
+    // the outermost handler returns (see HandlerScope). A minimised window is
+    // visible.
+    bool visible() const { return visible_; }
     void setVisible(bool visible);
     void Show();
     void Hide();
     // Runs the close handler, leaves the registry, stops the timers; the Qt
     // objects go later, so a handler may close its own window and go on.
     void Close();
+    // Each runs Event_Minimize or Event_Restore before it returns, when the
+    // state changes; the screen follows like visibility.
     void Minimize();
     void Restore();
-    bool minimized() const;
+    bool minimized() const { return minimized_; }
     bool closed() const { return closed_; }
 
     Picture* backdrop() const { return backdrop_; }
@@ -66,9 +74,11 @@ public:
     QWidget* topLevel() const;
     QToolBar* toolBar();
     void create(); // builds the layout, shows it when visible, runs Event_Open
-    // Closes the window as the user asked; the program ends with the last window the user could see.
-    void closeByUser();
     static Window* fromWidget(const QWidget* topLevel);
+    void showOnScreen(); // brings the native window to visible() and minimized()
+    // Runs a change of control visibility; a focused control hidden by it
+    // gets the focus back when it is shown again.
+    void keepingFocus(const std::function<void()>& change);
 
 protected:
     virtual void bindControls() {}
@@ -99,7 +109,9 @@ private:
             return dynamic_cast<T*>(control(name));
     }
     void build();
-    void stateChanged(bool wasMinimized);
+    void screenLater();
+    void stateReported(bool minimized);
+    bool pushDefault();
 
     QString layout_;
     std::unique_ptr<WindowWidget> widget_;
@@ -113,6 +125,14 @@ private:
     bool hasBackColor_ = false;
     bool layoutVisible_ = true;
     bool closed_ = false;
+    bool visible_ = false;
+    bool minimized_ = false;
+    bool raise_ = false;
+    // States (minimised or not) asked of the window manager and not yet
+    // reported back by it.
+    std::deque<bool> requestedStates_;
+    QPointer<QWidget> focusKept_;    // a hidden control that had the focus
+    QPointer<QWidget> focusMovedTo_; // where Qt put the focus instead
 };
 
 // Binds a window member to the layout's control of the same name.
@@ -127,6 +147,7 @@ void remove(Window* window);
 void purgeClosed(); // deletes the windows closed since the last purge
 std::vector<Window*> windows();
 void clear(); // releases every window still held
+void showOnScreen(); // brings the windows changed by handlers to their state
 } // namespace registry
 
 template <class W>
@@ -134,6 +155,7 @@ W& ref()
 {
     Window*& slot = registry::slot(typeid(W));
     if (!slot) {
+        HandlerScope opening; // the window shows when its opening is over
         auto* window = new W;
         slot = window;
         try {
