@@ -229,7 +229,7 @@ private slots:
         d.Restore();
         QCOMPARE(d.events, (QStringList{"minimize", "restore"}));
         QVERIFY(!d.minimized());
-        QVERIFY(!minimizedOnScreen(d));
+        QTRY_VERIFY(!minimizedOnScreen(d)); // once the window manager has answered the minimise
         d.Restore();
         QCOMPARE(d.events.size(), 2);
     }
@@ -264,8 +264,8 @@ private slots:
         QVERIFY(!d.minimized());
     }
 
-    // The window manager reports each state that the program asked for, some
-    // only after the program has asked for the next one.
+    // The window manager answers what the program asked for later, some
+    // answers only after the program has asked for more.
     void lateReportsOfRequestedStatesRaiseNothing()
     {
         testing::Program program;
@@ -274,11 +274,13 @@ private slots:
         fw::dispatch([&] { d.Minimize(); });
         fw::dispatch([&] { d.Restore(); });
         fw::dispatch([&] { d.Minimize(); });
-        QCOMPARE(d.events, (QStringList{"minimize", "restore", "minimize"}));
+        fw::dispatch([&] { d.Restore(); });
+        QCOMPARE(d.events, (QStringList{"minimize", "restore", "minimize", "restore"}));
+        QTRY_VERIFY(!minimizedOnScreen(d));
         QTest::qWait(50);
-        QCOMPARE(d.events.size(), 3);
-        QVERIFY(d.minimized());
-        QVERIFY(minimizedOnScreen(d));
+        QCOMPARE(d.events.size(), 4);
+        QVERIFY(!d.minimized());
+        QVERIFY(!minimizedOnScreen(d));
     }
 
     void hiddenAndShownControlKeepsTheFocus()

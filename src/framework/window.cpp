@@ -325,8 +325,9 @@ void Window::showOnScreen()
         return;
     }
     const bool shownMinimized = w.windowState() & Qt::WindowMinimized;
-    if (shownMinimized != minimized_) {
-        requestedStates_.push_back(minimized_);
+    if (shownMinimized != minimized_ && !awaitingWindowManager()) {
+        askedState_ = minimized_;
+        askedAt_.start();
         if (minimized_)
             w.showMinimized();
         else
@@ -340,19 +341,39 @@ void Window::showOnScreen()
     w.watchState();
 }
 
-// The window manager reports a state change: one the program asked for
-// (however late, and also when the program has since asked for another), or
-// one the user made, which runs the handler once.
+namespace {
+// How long a window manager may take to act on a state change (it takes
+// milliseconds; without one, nothing ever answers).
+constexpr qint64 windowManagerAnswer = 1000;
+} // namespace
+
+// One state change at a time: an X11 window manager that has not yet
+// minimised the window would ignore the restore that follows.
+bool Window::awaitingWindowManager() const
+{
+    return askedState_ && askedAt_.elapsed() < windowManagerAnswer;
+}
+
+// The window manager reports a state: its answer to what the program asked
+// (after which the screen catches up with what the program has asked since),
+// a late report of an older one, or a change the user made, which runs the
+// handler once.
 void Window::stateReported(bool minimized)
 {
     if (closed_ || !visible_) {
-        requestedStates_.clear();
+        askedState_.reset();
         return;
     }
-    const auto asked = std::find(requestedStates_.begin(), requestedStates_.end(), minimized);
-    if (asked != requestedStates_.end()) {
-        requestedStates_.erase(requestedStates_.begin(), asked + 1);
-        return;
+    if (askedState_) {
+        if (*askedState_ == minimized) {
+            askedState_.reset();
+            if (minimized != minimized_)
+                showOnScreen();
+            return;
+        }
+        if (awaitingWindowManager())
+            return;
+        askedState_.reset();
     }
     if (minimized == minimized_)
         return;

@@ -6,12 +6,13 @@
 #include "framework/dispatch.h"
 #include "framework/errors.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QString>
 
-#include <deque>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <vector>
 
@@ -110,6 +111,7 @@ private:
     }
     void build();
     void screenLater();
+    bool awaitingWindowManager() const;
     void stateReported(bool minimized);
     bool pushDefault();
 
@@ -128,9 +130,10 @@ private:
     bool visible_ = false;
     bool minimized_ = false;
     bool raise_ = false;
-    // States (minimised or not) asked of the window manager and not yet
-    // reported back by it.
-    std::deque<bool> requestedStates_;
+    // The state (minimised or not) last asked of the window manager, until it
+    // reports it back.
+    std::optional<bool> askedState_;
+    QElapsedTimer askedAt_;
     QPointer<QWidget> focusKept_;    // a hidden control that had the focus
     QPointer<QWidget> focusMovedTo_; // where Qt put the focus instead
 };
