@@ -172,7 +172,7 @@ private slots:
 
         KeyCount keys;
         QString typed;
-        for (const QString pair : {QStringLiteral("18"), QStringLiteral("50")}) {
+        for (const QString& pair : {QStringLiteral("18"), QStringLiteral("50")}) {
             for (const QChar key : pair) {
                 QVERIFY(xdotool({"type", QString(key)}));
                 typed += key;
@@ -286,7 +286,7 @@ private slots:
         QTRY_VERIFY(w.topLevel()->isActiveWindow());
 
         QVERIFY(xdotool({"key", "alt+F4"})); // the window manager closes the calculator window
-        QTRY_VERIFY(w.closed());
+        QTRY_VERIFY(!fw::existing<maincalc>()); // closed windows are deleted as events go on
         QCOMPARE(startup::app()->quitStatus(), std::nullopt);
 
         const QStringList dismiss = clickOn(*alert.PushButton1);
@@ -297,7 +297,6 @@ private slots:
         QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
         safety.start(20000);
         QCOMPARE(QCoreApplication::exec(), 0);
-        QVERIFY(alert.closed());
         QVERIFY(fw::registry::windows().empty());
     }
 };

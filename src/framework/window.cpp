@@ -7,8 +7,6 @@
 #include "framework/picture.h"
 #include "framework/widgets_p.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QJsonArray>
@@ -78,7 +76,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         // Reaches the window when the focused control leaves the key alone.
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && window_.pushDefault())
+        const bool enter = (event->key() == Qt::Key_Return && event->modifiers() == Qt::NoModifier)
+                           || (event->key() == Qt::Key_Enter && (event->modifiers() & ~Qt::KeypadModifier) == 0);
+        if (enter && window_.pushDefault())
             return;
         QMainWindow::keyPressEvent(event);
     }
