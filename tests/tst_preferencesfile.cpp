@@ -312,7 +312,8 @@ void TestPreferencesFile::folder()
     const QString home = m_dir->path() + QStringLiteral("/home");
     const QString work = m_dir->path() + QStringLiteral("/work");
     const QString absolute = m_dir->path() + QStringLiteral("/absolute");
-    for (const QString& folder : {home + QStringLiteral("/.config"), work + QStringLiteral("/relative/config"), absolute})
+    const QStringList folders{home + QStringLiteral("/.config"), work + QStringLiteral("/relative/config"), absolute};
+    for (const QString& folder : folders)
         QVERIFY(QDir().mkpath(folder));
     const auto put = [](const QString& folder, const QByteArray& content) {
         QFile file(folder + QStringLiteral("/Ombrelux.prefs"));

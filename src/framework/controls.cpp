@@ -170,7 +170,8 @@ void Control::applyShown()
 // the program: Tab passes it by and it cannot take the focus.
 void Control::applyReach()
 {
-    const bool reachable = QRect(left_, top_, width_, height_).intersects(QRect(0, 0, window_->width(), window_->height()));
+    const QRect area(0, 0, window_->width(), window_->height());
+    const bool reachable = QRect(left_, top_, width_, height_).intersects(area);
     if (reachable == reachable_)
         return;
     reachable_ = reachable;
