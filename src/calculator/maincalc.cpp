@@ -90,4 +90,6 @@ void maincalc::bindControls()
     changetext->onAction = [this] { changetext_Action(); };
     flashratingtext->onAction = [this] { flashratingtext_Action(); };
     Timer2->onAction = [this] { Timer2_Action(); };
+
+    Canvas1->onMouseDown = [this](int x, int y) { return Canvas1_MouseDown(x, y); };
 }

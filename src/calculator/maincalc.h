@@ -101,6 +101,9 @@ public:
     void flashratingtext_Action();
     void Timer2_Action();
 
+    // Posting a result.
+    bool Canvas1_MouseDown(int x, int y);
+
 protected:
     void bindControls() override;
 };
