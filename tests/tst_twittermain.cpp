@@ -1,20 +1,28 @@
 #include "calculator/maincalc.h"
+#include "core/addresses.h"
 #include "core/preferencesfile.h"
 #include "fixture.h"
 #include "framework/text.h"
+#include "loopbackserver.h"
 #include "preferences/prefswindow.h"
 #include "sharing/twittermain.h"
 
+#include <QNetworkProxy>
+#include <QScopeGuard>
 #include <QTest>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
+
+using testing::Answer;
+Q_DECLARE_METATYPE(testing::Answer)
 
 namespace {
 
 const QString warning = QStringLiteral(
     "Warning, you must enter your twitter information in the preferences before continuing. Do this in preferences");
-const QString posting = QStringLiteral("Your tweet is being posted. It will continue while you use Ombrelux");
+const QString postingText = QStringLiteral("Your tweet is being posted. It will continue while you use Ombrelux");
 const QString failure =
     QStringLiteral("Failed to send tweet. Perhaps you have the wrong login information. Or no internet connection?");
 const QString messageTemplate =
@@ -73,6 +81,59 @@ void closeByUser(fw::Window& w)
 {
     w.topLevel()->close();
     testing::settle();
+}
+
+const QByteArray updatePath = "/statuses/update.xml";
+
+// A loopback server in the posting service's place while it lives.
+struct PostingService {
+    testing::LoopbackServer server;
+    PostingService() { addresses::setPostingService(server.url()); }
+    ~PostingService() { addresses::setPostingService({}); }
+    PostingService(const PostingService&) = delete;
+    PostingService& operator=(const PostingService&) = delete;
+
+    // The bytes of a post of this encoded status, without a login.
+    QByteArray request(const QByteArray& status) const
+    {
+        return "POST /statuses/update.xml?status=" + status + " HTTP/1.1\r\nHost: 127.0.0.1:" +
+               QByteArray::number(server.port()) +
+               "\r\nAccept: */*\r\nAccept-Language: en\r\nCache-Control: no-cache\r\n"
+               "Content-type: application/x-www-form-urlencoded\r\nContent-Length: 0\r\n"
+               "Connection: Keep-Alive\r\nAccept-Encoding: zstd, br, gzip, deflate\r\nUser-Agent: Mozilla/5.0\r\n\r\n";
+    }
+};
+
+// A request with the Basic login line taken out, and the login it carried ("" for none).
+QPair<QByteArray, QByteArray> splitLogin(QByteArray request)
+{
+    const QByteArray line = "\r\nAuthorization: Basic ";
+    const qsizetype at = request.indexOf(line);
+    if (at < 0)
+        return {request, {}};
+    const qsizetype end = request.indexOf("\r\n", at + 2);
+    const QByteArray login = QByteArray::fromBase64(request.mid(at + line.size(), end - at - line.size()));
+    request.remove(at, end - at);
+    return {request, login};
+}
+
+const QByteArray templateStatus = "Ombrelux%3A%20Just%20earned%20804%20points%20from%20my%203v3%20arena%20team%20with"
+                                  "%20a%20rating%20of%201900";
+
+// A saved login, 3v3 and 1900 in the calculator, and the posting window open.
+TwitterMain& openReady(testing::Program& program)
+{
+    saveLogin(program, QStringLiteral("ombre"), QStringLiteral("s3cr\u00e9t"));
+    maincalc& calculator = fw::ref<maincalc>();
+    calculate(calculator, QStringLiteral("3v3"), QStringLiteral("1900"));
+    return openPosting(calculator);
+}
+
+// Posts and waits until the post is over, its second try included.
+void postAndWait(TwitterMain& w)
+{
+    testing::click(*w.Canvas2);
+    QTRY_VERIFY(!w.PostSocket->busy());
 }
 
 } // namespace
@@ -302,7 +363,7 @@ private slots:
             postingShown = w.visible();
         };
         testing::click(*w.Canvas2);
-        QCOMPARE(box.texts, QStringList{posting});
+        QCOMPARE(box.texts, QStringList{postingText});
         QVERIFY(!calculatorShown);
         QVERIFY(postingShown);
         QVERIFY(!w.visible());
@@ -352,6 +413,189 @@ private slots:
         for (int code : {100, 101, 103, 105, 108})
             w.PostSocket->onError(code);
         QCOMPARE(program.messageBox.texts, QStringList(5, failure));
+    }
+
+    // --- the post on the wire, against a loopback server ---
+
+    void requestOnTheWire_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("status");
+        QTest::newRow("template") << messageTemplate << templateStatus;
+        QTest::newRow("line break") << "one\ntwo" << QByteArray("one%0Atwo");
+        QTest::newRow("delimiters") << "a&b=c+d%e/f?g#h" << QByteArray("a%26b%3Dc%2Bd%25e%2Ff%3Fg%23h");
+        QTest::newRow("non-ASCII") << QStringLiteral("caf\u00e9 \U0001F600") << QByteArray("caf%C3%A9%20%F0%9F%98%80");
+        QTest::newRow("unreserved") << "Az09-._~" << QByteArray("Az09-._~");
+        QTest::newRow("name left as it is") << "%name %rating" << QByteArray("%25name%201900");
+        QTest::newRow("empty") << "" << QByteArray();
+    }
+    void requestOnTheWire()
+    {
+        QFETCH(QString, message);
+        QFETCH(QByteArray, status);
+        testing::Program program;
+        PostingService service;
+        service.server.on(updatePath, Answer::page(200, "<status/>"));
+        TwitterMain& w = openReady(program);
+        w.twitterMessage->setText(message);
+        postAndWait(w);
+        QCOMPARE(service.server.requests(), QList<QByteArray>{service.request(status)});
+        QCOMPARE(program.messageBox.texts, QStringList{postingText});
+    }
+
+    void loginOnceAfterA401()
+    {
+        testing::Program program;
+        PostingService service;
+        service.server.on(updatePath, QList<Answer>{Answer::page(401, "who?", {"WWW-Authenticate: Basic realm=\"x\""}),
+                                                    Answer::page(200, "<status/>")});
+        TwitterMain& w = openReady(program);
+        postAndWait(w);
+        const QList<QByteArray> requests = service.server.requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests.at(0), service.request(templateStatus));
+        const auto [again, login] = splitLogin(requests.at(1));
+        QCOMPARE(again, requests.at(0));
+        QCOMPARE(login, QByteArray("ombre:s3cr\xC3\xA9t"));
+        QVERIFY(!fw::ref<prefswindow>().visible());
+        QCOMPARE(program.messageBox.texts, QStringList{postingText});
+    }
+
+    void secondRefusalEndsThePost()
+    {
+        testing::Program program;
+        PostingService service;
+        service.server.on(updatePath, Answer::page(401, "who?", {"WWW-Authenticate: Basic realm=\"x\""}));
+        TwitterMain& w = openReady(program);
+        postAndWait(w);
+        QCOMPARE(service.server.requests().size(), 2);
+        QCOMPARE(splitLogin(service.server.requests().at(1)).second, QByteArray("ombre:s3cr\xC3\xA9t"));
+        QCOMPARE(program.messageBox.texts, QStringList{postingText});
+
+        // The next post asks once more.
+        testing::click(*fw::ref<maincalc>().Canvas1);
+        postAndWait(w);
+        QCOMPARE(service.server.requests().size(), 4);
+        QCOMPARE(splitLogin(service.server.requests().at(2)).second, QByteArray());
+        QCOMPARE(splitLogin(service.server.requests().at(3)).second, QByteArray("ombre:s3cr\xC3\xA9t"));
+    }
+
+    void answersReportedToNobody_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("200") << Answer::page(200, "<status><id>1</id></status>");
+        QTest::newRow("500") << Answer::page(500, "broken");
+        QTest::newRow("403") << Answer::page(403, "not you");
+        QTest::newRow("301 is not followed") << Answer::page(301, "moved", {"Location: /elsewhere"});
+        QTest::newRow("garbage body") << Answer::raw("HTTP/1.0 200 OK\r\n\r\n\xFF\x00<<%%>>\xC3");
+    }
+    void answersReportedToNobody()
+    {
+        QFETCH(Answer, answer);
+        testing::Program program;
+        PostingService service;
+        service.server.on(updatePath, answer);
+        TwitterMain& w = openReady(program);
+        postAndWait(w);
+        QCOMPARE(service.server.requests().size(), 1);
+        QCOMPARE(program.messageBox.texts, QStringList{postingText});
+        QVERIFY(!w.visible());
+        QVERIFY(fw::ref<maincalc>().visible());
+    }
+
+    void refusedConnectionShowsTheFailure()
+    {
+        testing::Program program;
+        addresses::setPostingService(QStringLiteral("http://127.0.0.1:%1").arg(testing::LoopbackServer::closedPort()));
+        const auto back = qScopeGuard([] { addresses::setPostingService({}); });
+        TwitterMain& w = openReady(program);
+        postAndWait(w);
+        QCOMPARE(program.messageBox.texts, (QStringList{postingText, failure}));
+        QVERIFY(!w.visible());
+        QVERIFY(fw::ref<maincalc>().visible());
+    }
+
+    void loginOnlyWhereItStaysPrivate_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("may");
+        QTest::newRow("compiled-in") << QString() << true;
+        QTest::newRow("https") << "https://posting.example" << true;
+        QTest::newRow("plain http elsewhere") << "http://posting.example" << false;
+        QTest::newRow("plain http to loopback") << "http://127.0.0.1:8080" << true;
+    }
+    void loginOnlyWhereItStaysPrivate()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, may);
+        addresses::setPostingService(address);
+        const auto back = qScopeGuard([] { addresses::setPostingService({}); });
+        const QUrl post(addresses::postingService() + QStringLiteral("/statuses/update.xml?status=a"));
+        QCOMPARE(fw::mayCarryCredentials(post), may);
+    }
+
+    void noLoginOverPlainHttpElsewhere()
+    {
+        // The loopback server stands in as the proxy that carries plain http to another host.
+        testing::Program program;
+        testing::LoopbackServer proxy;
+        proxy.on(updatePath, Answer::page(401, "who?", {"WWW-Authenticate: Basic realm=\"x\""}));
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port()));
+        addresses::setPostingService(QStringLiteral("http://posting.example"));
+        const auto back = qScopeGuard([] {
+            QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+            addresses::setPostingService({});
+        });
+        TwitterMain& w = openReady(program);
+        fw::ref<prefswindow>().Show();
+        postAndWait(w);
+        QCOMPARE(proxy.requests().size(), 1);
+        QVERIFY(proxy.requests().at(0).startsWith("POST http://posting.example/statuses/update.xml?status=" +
+                                                  templateStatus + " "));
+        QVERIFY(!proxy.requests().at(0).contains("Authorization"));
+        QVERIFY(fw::ref<prefswindow>().visible()); // the handler was not asked
+        QCOMPARE(program.messageBox.texts, QStringList{postingText});
+    }
+
+    // A second post while the first is still under way takes over: the first
+    // request is abandoned and gets neither its second try nor a message.
+    void secondPostTakesOver()
+    {
+        testing::Program program;
+        PostingService service;
+        const Answer who = Answer::page(401, "who?", {"WWW-Authenticate: Basic realm=\"x\""});
+        service.server.on(updatePath, QList<Answer>{who.held(), who, Answer::page(200, "<status/>")});
+        TwitterMain& w = openReady(program);
+        w.twitterMessage->setText(QStringLiteral("first"));
+        testing::click(*w.Canvas2);
+        QTRY_COMPARE(service.server.heldCount(), 1);
+
+        testing::click(*fw::ref<maincalc>().Canvas1);
+        w.twitterMessage->setText(QStringLiteral("second"));
+        postAndWait(w);
+        service.server.release();
+        QTRY_COMPARE(service.server.openConnections(), 0);
+        const QList<QByteArray> requests = service.server.requests();
+        QCOMPARE(requests.size(), 3);
+        QCOMPARE(requests.at(0), service.request("first"));
+        QCOMPARE(requests.at(1), service.request("second"));
+        QCOMPARE(splitLogin(requests.at(2)), qMakePair(service.request("second"), QByteArray("ombre:s3cr\xC3\xA9t")));
+        QCOMPARE(program.messageBox.texts, (QStringList{postingText, postingText}));
+    }
+
+    void recreatedCalculatorFeedsThePost()
+    {
+        testing::Program program;
+        PostingService service;
+        service.server.on(updatePath, Answer::page(200, "<status/>"));
+        TwitterMain& w = openReady(program);
+        w.twitterMessage->setText(QStringLiteral("%point %teamsize %rating"));
+        fw::ref<prefswindow>().PushButton9->Push(); // closes the calculator window
+        testing::settle();
+        postAndWait(w);
+        QCOMPARE(service.server.requests(), QList<QByteArray>{service.request("Enter%20Your%20Rating%203v3%20Enter")});
+        QVERIFY(fw::ref<maincalc>().visible());
     }
 };
 
