@@ -3,7 +3,7 @@
 #include "core/preferencesfile.h"
 #include "fixture.h"
 #include "framework/text.h"
-#include "loopbackserver.h"
+#include "postingservice.h"
 #include "preferences/prefswindow.h"
 #include "sharing/twittermain.h"
 
@@ -16,6 +16,9 @@
 #include <functional>
 
 using testing::Answer;
+using testing::PostingService;
+using testing::splitLogin;
+using testing::updatePath;
 Q_DECLARE_METATYPE(testing::Answer)
 
 namespace {
@@ -81,40 +84,6 @@ void closeByUser(fw::Window& w)
 {
     w.topLevel()->close();
     testing::settle();
-}
-
-const QByteArray updatePath = "/statuses/update.xml";
-
-// A loopback server in the posting service's place while it lives.
-struct PostingService {
-    testing::LoopbackServer server;
-    PostingService() { addresses::setPostingService(server.url()); }
-    ~PostingService() { addresses::setPostingService({}); }
-    PostingService(const PostingService&) = delete;
-    PostingService& operator=(const PostingService&) = delete;
-
-    // The bytes of a post of this encoded status, without a login.
-    QByteArray request(const QByteArray& status) const
-    {
-        return "POST /statuses/update.xml?status=" + status + " HTTP/1.1\r\nHost: 127.0.0.1:" +
-               QByteArray::number(server.port()) +
-               "\r\nAccept: */*\r\nAccept-Language: en\r\nCache-Control: no-cache\r\n"
-               "Content-type: application/x-www-form-urlencoded\r\nContent-Length: 0\r\n"
-               "Connection: Keep-Alive\r\nAccept-Encoding: zstd, br, gzip, deflate\r\nUser-Agent: Mozilla/5.0\r\n\r\n";
-    }
-};
-
-// A request with the Basic login line taken out, and the login it carried ("" for none).
-QPair<QByteArray, QByteArray> splitLogin(QByteArray request)
-{
-    const QByteArray line = "\r\nAuthorization: Basic ";
-    const qsizetype at = request.indexOf(line);
-    if (at < 0)
-        return {request, {}};
-    const qsizetype end = request.indexOf("\r\n", at + 2);
-    const QByteArray login = QByteArray::fromBase64(request.mid(at + line.size(), end - at - line.size()));
-    request.remove(at, end - at);
-    return {request, login};
 }
 
 const QByteArray templateStatus = "Ombrelux%3A%20Just%20earned%20804%20points%20from%20my%203v3%20arena%20team%20with"
@@ -357,18 +326,25 @@ private slots:
         maincalc& calculator = fw::ref<maincalc>();
         calculate(calculator, QStringLiteral("3v3"), QStringLiteral("1900"));
         TwitterMain& w = openPosting(calculator);
-        bool calculatorShown = true, postingShown = false;
+        // On screen too: what the handler changed before the box shows is applied before it opens.
+        bool calculatorShown = true, calculatorOnScreen = true, postingShown = false, postingOnScreen = false;
         box.whileShown = [&](const QString&) {
             calculatorShown = calculator.visible();
+            calculatorOnScreen = calculator.topLevel()->isVisible();
             postingShown = w.visible();
+            postingOnScreen = w.topLevel()->isVisible();
         };
         testing::click(*w.Canvas2);
         QCOMPARE(box.texts, QStringList{postingText});
         QVERIFY(!calculatorShown);
+        QVERIFY(!calculatorOnScreen);
         QVERIFY(postingShown);
+        QVERIFY(postingOnScreen);
         QVERIFY(!w.visible());
+        QVERIFY(!w.topLevel()->isVisible());
         QCOMPARE(fw::existing<TwitterMain>(), &w);
         QVERIFY(calculator.visible());
+        QVERIFY(calculator.topLevel()->isVisible());
     }
 
     void loginGoesOutOncePerPost()
