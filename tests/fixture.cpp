@@ -29,6 +29,8 @@ Program::Program(bool withApplication)
     if (withApplication)
         startup::createApplication();
     QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+        if (dialogsExpected)
+            return;
         if (QWidget* dialog = QApplication::activeModalWidget()) {
             unexpectedDialogs_ << dialog->windowTitle();
             dialog->close();

@@ -1,0 +1,177 @@
+#include "calculator/maincalc.h"
+#include "core/preferencesfile.h"
+#include "fixture.h"
+#include "postingservice.h"
+#include "preferences/prefswindow.h"
+#include "sharing/twittermain.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using testing::Answer;
+using testing::PostingService;
+using testing::splitLogin;
+using testing::updatePath;
+
+namespace {
+
+const QString passwordItem = QStringLiteral("twitterAccountPassword");
+const Answer who = Answer::page(401, "who?", {"WWW-Authenticate: Basic realm=\"x\""});
+
+// The user in front of the real message boxes: reads each one, looks at the
+// screen while it shows, and clicks its button.
+class MessageBoxReader : public QObject {
+public:
+    MessageBoxReader()
+    {
+        connect(&poll_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || !QTest::qWaitForWindowExposed(box))
+                return;
+            poll_.stop();
+            texts.append(box->text());
+            if (whileShown)
+                whileShown();
+            QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+            poll_.start();
+        });
+        poll_.start(20);
+    }
+    QStringList texts;
+    std::function<void()> whileShown;
+
+private:
+    QTimer poll_;
+};
+
+void saveScreen(const QString& file)
+{
+    QTest::qWait(200); // lets the X server draw what was just shown
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(file));
+    qInfo("screenshot: %s", qPrintable(file));
+}
+
+} // namespace
+
+// The post as a user makes it on a desktop of its own: X11 windows, real
+// message boxes, the password in a real Secret Service, a loopback service.
+class PostingUserTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (qgetenv("OMBRELUX_SECRET_SERVICE") != "running")
+            QSKIP("needs the Secret Service that keyring.sh starts");
+    }
+
+    // The preferences window's open handler reads the password from the keyring item.
+    void loginFromTheKeyring()
+    {
+        testing::Program program;
+        fw::SecretServiceStore keyring(QStringLiteral("Ombrelux"));
+        fw::platform().credentials = &keyring;
+        QVERIFY(keyring.store(passwordItem, QStringLiteral("k3yring p\u00e4ss")));
+        PreferencesFile::PutPreff(QStringLiteral("twitUsername"), QStringLiteral("ombre"));
+        PostingService service;
+        service.server.on(updatePath, QList<Answer>{who, Answer::page(200, "<status/>")});
+
+        maincalc& calculator = fw::ref<maincalc>();
+        testing::click(*calculator.v3click);
+        calculator.ratinginput->setText(QStringLiteral("1900"));
+        testing::click(*calculator.Canvas1);
+        TwitterMain& w = fw::ref<TwitterMain>();
+        QCOMPARE(fw::ref<prefswindow>().twitterPassword->text(), QStringLiteral("k3yring p\u00e4ss"));
+        testing::click(*w.Canvas2);
+        QTRY_VERIFY(!w.PostSocket->busy());
+
+        QCOMPARE(service.server.requests().size(), 2);
+        QCOMPARE(splitLogin(service.server.requests().at(1)), qMakePair(service.server.requests().at(0),
+                                                                       QByteArray("ombre:k3yring p\xC3\xA4ss")));
+    }
+
+    // Save a login through the Twitter page's cover, choose 3v3, type 1900,
+    // click the picture and post.
+    void asAUser()
+    {
+        testing::Program program;
+        fw::useRealPlatform();
+        program.dialogsExpected = true;
+        MessageBoxReader user;
+        PostingService service;
+        service.server.on(updatePath, QList<Answer>{who, Answer::page(200, "<status/>")});
+
+        fw::ref<maincalc>();
+        prefswindow& prefs = fw::ref<prefswindow>();
+        prefs.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(prefs.topLevel()));
+        auto* tabs = prefs.TabPanel1->widget()->findChild<QTabBar*>();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        QCOMPARE(prefs.TabPanel1->value(), 2);
+        testing::click(*prefs.PushButton9); // the cover closes the calculator window
+        testing::settle();
+        QCOMPARE(fw::existing<maincalc>(), nullptr);
+        for (const auto& [field, text] : {qMakePair(prefs.twitterUsername, QStringLiteral("ombre")),
+                                          qMakePair(prefs.twitterPassword, QStringLiteral("s3cr3t pass"))}) {
+            QTest::mouseClick(field->widget(), Qt::LeftButton);
+            QTest::keyClick(field->widget(), Qt::Key_A, Qt::ControlModifier); // whatever the keyring held
+            QTest::keyClicks(field->widget(), text);
+        }
+        testing::click(*prefs.PushButton8);
+        QCOMPARE(fw::ReadCredential(passwordItem).value, QStringLiteral("s3cr3t pass"));
+        testing::click(*prefs.BevelButton1); // "Close" brings the calculator window back
+        QVERIFY(!prefs.visible());
+
+        maincalc& again = fw::ref<maincalc>();
+        QVERIFY(again.visible());
+        QVERIFY(QTest::qWaitForWindowExposed(again.topLevel()));
+        testing::click(*again.v3click);
+        program.clock.advance(7000); // the calculation panel slides into view
+        testing::click(*again.ratinginput);
+        QTest::keyClicks(again.ratinginput->widget(), QStringLiteral("1900"));
+        QCOMPARE(again.pointsreturn->text(), QStringLiteral("804"));
+        testing::click(*again.Canvas1);
+
+        TwitterMain& w = fw::ref<TwitterMain>();
+        QVERIFY(QTest::qWaitForWindowExposed(w.topLevel()));
+        QTRY_VERIFY(!again.topLevel()->isVisible());
+        saveScreen(QStringLiteral("posting-window.png"));
+        testing::click(*w.StaticText3);
+        QCOMPARE(user.texts, QStringList{QStringLiteral("THIS IS ONLY A PREVIEW:\n----------\nOmbrelux: Just earned 804 "
+                                                        "points from my 3v3 arena team with a rating of 1900")});
+        user.texts.clear();
+
+        bool calculatorOnScreen = true, postingOnScreen = false;
+        user.whileShown = [&] {
+            calculatorOnScreen = again.topLevel()->isVisible();
+            postingOnScreen = w.topLevel()->isVisible();
+            saveScreen(QStringLiteral("posting-message.png"));
+        };
+        testing::click(*w.Canvas2);
+        QCOMPARE(user.texts,
+                 QStringList{QStringLiteral("Your tweet is being posted. It will continue while you use Ombrelux")});
+        QVERIFY(!calculatorOnScreen);
+        QVERIFY(postingOnScreen);
+        QVERIFY(!w.topLevel()->isVisible());
+        QVERIFY(again.topLevel()->isVisible());
+
+        QTRY_VERIFY(!w.PostSocket->busy());
+        const QByteArray status = "Ombrelux%3A%20Just%20earned%20804%20points%20from%20my%203v3%20arena%20team%20with"
+                                  "%20a%20rating%20of%201900";
+        QCOMPARE(service.server.requests().size(), 2);
+        QCOMPARE(service.server.requests().at(0), service.request(status));
+        QCOMPARE(splitLogin(service.server.requests().at(1)),
+                 qMakePair(service.request(status), QByteArray("ombre:s3cr3t pass")));
+        QCOMPARE(user.texts.size(), 1);
+    }
+};
+
+QTEST_MAIN(PostingUserTest)
+#include "tst_postinguser.moc"
