@@ -326,6 +326,8 @@ private slots:
         maincalc& calculator = fw::ref<maincalc>();
         calculate(calculator, QStringLiteral("3v3"), QStringLiteral("1900"));
         TwitterMain& w = openPosting(calculator);
+        testing::click(*fw::ref<prefswindow>().BevelButton1); // "Close" there brings the calculator back
+        QVERIFY(calculator.topLevel()->isVisible());
         // On screen too: what the handler changed before the box shows is applied before it opens.
         bool calculatorShown = true, calculatorOnScreen = true, postingShown = false, postingOnScreen = false;
         box.whileShown = [&](const QString&) {

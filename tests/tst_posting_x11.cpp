@@ -174,4 +174,4 @@ private slots:
 };
 
 QTEST_MAIN(PostingUserTest)
-#include "tst_postinguser.moc"
+#include "tst_posting_x11.moc"
