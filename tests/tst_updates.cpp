@@ -3,95 +3,31 @@
 #include "core/preferencesfile.h"
 #include "core/startup.h"
 #include "fixture.h"
+#include "loopbackserver.h"
 #include "framework/http.h"
 #include "preferences/prefswindow.h"
 
-#include <QHostAddress>
-#include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 namespace {
 
-const QString statusPath = QStringLiteral("/files/version/2.5.01/updatestatus.txt");
-const QString newsPath = QStringLiteral("/files/version/2.5.01/news.txt");
-const QString textPath = QStringLiteral("/files/version/2.5.01/updatetext.txt");
+const QByteArray statusPath("/files/version/2.5.01/updatestatus.txt");
+const QByteArray newsPath("/files/version/2.5.01/news.txt");
+const QByteArray textPath("/files/version/2.5.01/updatetext.txt");
 const QString newsFailure = QStringLiteral(
     "Ombrelux was unable to connect to news servers. You should ensure you have a valid internet connection");
 const QString newsContacted = QStringLiteral("Ombrelux has contacted a server via the internet. Reason: To get news");
 
-// The developer's site on loopback: an answer per path, held back until the
-// test releases it where asked; every requested path is logged in order.
-class VersionServer final : public QObject {
-public:
-    struct Answer {
-        int status = 200;
-        QByteArray body;
-        bool held = false;
-    };
+// The paths the server was asked for, in order.
+QByteArrayList paths(const testing::LoopbackServer& server)
+{
+    QByteArrayList asked;
+    for (const QByteArray& request : server.requests())
+        asked << request.split(' ').value(1);
+    return asked;
+}
 
-    VersionServer()
-    {
-        QVERIFY(server_.listen(QHostAddress::LocalHost, 0));
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection())
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-        });
-    }
-
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
-    void answer(const QString& path, int status, const QByteArray& body, bool held = false)
-    {
-        answers_[path] = {status, body, held};
-    }
-    // Sends a held answer.
-    void release(const QString& path)
-    {
-        QPointer<QTcpSocket> socket = waiting_.take(path);
-        QVERIFY(socket);
-        answers_[path].held = false;
-        send(socket, answers_.value(path));
-    }
-    // Closes a held connection without an answer.
-    void drop(const QString& path)
-    {
-        QPointer<QTcpSocket> socket = waiting_.take(path);
-        QVERIFY(socket);
-        socket->abort();
-    }
-    bool waiting(const QString& path) const { return waiting_.contains(path); }
-
-    QStringList requested;
-
-private:
-    void read(QTcpSocket* socket)
-    {
-        QByteArray& in = buffers_[socket];
-        in += socket->readAll();
-        if (!in.contains("\r\n\r\n"))
-            return;
-        const QString path = QString::fromLatin1(in.split(' ').value(1));
-        requested << path;
-        const Answer a = answers_.value(path, Answer{404, "not here", false});
-        if (a.held)
-            waiting_.insert(path, socket);
-        else
-            send(socket, a);
-    }
-    static void send(QTcpSocket* socket, const Answer& a)
-    {
-        socket->write("HTTP/1.1 " + QByteArray::number(a.status) + " Whatever\r\nContent-Type: text/plain\r\n"
-                      "Content-Length: " + QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n"
-                      + a.body);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer server_;
-    QHash<QTcpSocket*, QByteArray> buffers_;
-    QHash<QString, QPointer<QTcpSocket>> waiting_;
-    QHash<QString, Answer> answers_;
-};
+testing::Answer page(const QByteArray& body, int status = 200) { return testing::Answer::page(status, body); }
 
 void useSite(const QString& address) { startup::app()->settings.developerSite = address; }
 
@@ -128,11 +64,11 @@ private slots:
         QFETCH(bool, offered);
         QFETCH(int, width);
         testing::Program program;
-        VersionServer server;
-        server.answer(statusPath, status, body);
-        server.answer(textPath, 200, "Version 2.6 is out.\nGet it now!");
-        server.answer(newsPath, 200, "news");
-        useSite(server.address());
+        testing::LoopbackServer server;
+        server.on(statusPath, page(body, status));
+        server.on(textPath, page("Version 2.6 is out.\nGet it now!"));
+        server.on(newsPath, page("news"));
+        useSite(server.url());
         if (!ignore.isEmpty())
             QVERIFY(PreferencesFile::PutPreff(QStringLiteral("ignoreupdates"), ignore));
 
@@ -141,8 +77,8 @@ private slots:
         QTRY_COMPARE(w.newsdisplay->text(), QStringLiteral("news"));
         if (offered)
             QTRY_COMPARE(w.updatetext->text(), QStringLiteral("Version 2.6 is out.\nGet it now!"));
-        QCOMPARE(server.requested.mid(0, 2), (QStringList{statusPath, newsPath}));
-        QCOMPARE(server.requested.contains(textPath), offered);
+        QCOMPARE(paths(server).mid(0, 2), (QByteArrayList{statusPath, newsPath}));
+        QCOMPARE(paths(server).contains(textPath), offered);
         QCOMPARE(w.importantupdatedis->visible(), offered);
         QCOMPARE(w.width(), width);
         QCOMPARE(w.content()->width(), width);
@@ -157,9 +93,9 @@ private slots:
     void headingBlinksUntilIgnored()
     {
         testing::Program program;
-        VersionServer server;
-        server.answer(statusPath, 200, "yesupdate");
-        useSite(server.address());
+        testing::LoopbackServer server;
+        server.on(statusPath, page("yesupdate"));
+        useSite(server.url());
         maincalc& w = fw::ref<maincalc>();
         QTRY_COMPARE(w.width(), 575);
 
@@ -181,24 +117,24 @@ private slots:
         w.PushButton3->Push();
         maincalc& fresh = *fw::existing<maincalc>();
         QTRY_COMPARE(fresh.width(), 575);
-        QCOMPARE(server.requested.count(statusPath), 2);
+        QCOMPARE(paths(server).count(statusPath), 2);
     }
 
     void versionIsReadForEachRequest()
     {
         testing::Program program;
-        VersionServer server;
-        const QString other = QStringLiteral("/files/version/9.9.99/");
-        server.answer(statusPath, 200, "yesupdate", true);
-        useSite(server.address());
+        testing::LoopbackServer server;
+        const QByteArray other("/files/version/9.9.99/");
+        server.on(statusPath, page("yesupdate").held());
+        useSite(server.url());
         maincalc& w = fw::ref<maincalc>();
-        QTRY_VERIFY(server.waiting(statusPath));
+        QTRY_COMPARE(server.heldCount(), 1);
         fw::existing<prefswindow>()->currentversion->setText(QStringLiteral("9.9.99"));
-        server.release(statusPath);
-        QTRY_VERIFY(server.requested.contains(other + QStringLiteral("updatetext.txt")));
+        server.release();
+        QTRY_VERIFY(paths(server).contains(other + "updatetext.txt"));
         w.PushButton3->Push();
-        QTRY_VERIFY(server.requested.contains(other + QStringLiteral("news.txt")));
-        QVERIFY(server.requested.contains(other + QStringLiteral("updatestatus.txt")));
+        QTRY_VERIFY(paths(server).contains(other + "news.txt"));
+        QVERIFY(paths(server).contains(other + "updatestatus.txt"));
     }
 
     void noServer()
@@ -219,15 +155,15 @@ private slots:
     void slowNews()
     {
         testing::Program program;
-        VersionServer server;
-        server.answer(statusPath, 200, "noupdate");
-        server.answer(newsPath, 200, "Line one\r\nLine two\n", true);
-        useSite(server.address());
+        testing::LoopbackServer server;
+        server.on(statusPath, page("noupdate"));
+        server.on(newsPath, page("Line one\r\nLine two\n").held());
+        useSite(server.url());
         maincalc& w = fw::ref<maincalc>();
         int writes = 0;
         w.newsdisplay->onTextChange = [&writes] { ++writes; };
         const QString layoutNews = w.newsdisplay->text();
-        QTRY_VERIFY(server.waiting(newsPath));
+        QTRY_COMPARE(server.heldCount(), 1);
 
         program.clock.advance(7999);
         QCOMPARE(w.newsdisplay->text(), layoutNews);
@@ -238,7 +174,7 @@ private slots:
         QCOMPARE(writes, 2);
         program.clock.advance(4000);
 
-        server.release(newsPath);
+        server.release();
         QTRY_COMPARE(w.newsdisplay->text(), QStringLiteral("Line one\r\nLine two\n"));
         QCOMPARE(w.StaticText1->text(), newsContacted);
         QCOMPARE(w.newstimeout->mode(), 0);
@@ -249,14 +185,15 @@ private slots:
     void newsFailsAfterTheDelayText()
     {
         testing::Program program;
-        VersionServer server;
-        server.answer(newsPath, 200, "never", true);
-        useSite(server.address());
+        testing::LoopbackServer server;
+        // Qt sends a request again when the connection closed before any answer.
+        server.on(newsPath, {testing::Answer::closeAtOnce().held(), testing::Answer::closeAtOnce()});
+        useSite(server.url());
         maincalc& w = fw::ref<maincalc>();
-        QTRY_VERIFY(server.waiting(newsPath));
+        QTRY_COMPARE(server.heldCount(), 1);
         program.clock.advance(8000);
         QCOMPARE(w.newsdisplay->text(), w.errorblocked->text());
-        server.drop(newsPath);
+        server.release(); // closes without an answer
         QTRY_COMPARE(w.newsdisplay->text(), newsFailure);
         program.clock.advance(8000);
         QCOMPARE(w.newsdisplay->text(), newsFailure);
@@ -265,9 +202,9 @@ private slots:
     void newsErrorPageIsShown()
     {
         testing::Program program;
-        VersionServer server;
-        server.answer(newsPath, 404, "<html><body>404 Not Found</body></html>");
-        useSite(server.address());
+        testing::LoopbackServer server;
+        server.on(newsPath, page("<html><body>404 Not Found</body></html>", 404));
+        useSite(server.url());
         maincalc& w = fw::ref<maincalc>();
         QTRY_COMPARE(w.newsdisplay->text(), QStringLiteral("<html><body>404 Not Found</body></html>"));
         QCOMPARE(w.StaticText1->text(), newsContacted);
