@@ -6,8 +6,10 @@
 // `runs` times, alternating, after one warm-up run each; the time runs from
 // just before the spawn to the end of the first paint pass in the child.
 //   bench_startup [runs]
-// The children run offscreen unless QT_QPA_PLATFORM says otherwise
-// (e.g. QT_QPA_PLATFORM=xcb xvfb-run -a bench_startup).
+// The children run offscreen unless QT_QPA_PLATFORM says otherwise. Start-up
+// reads the keyring, so run it on a session bus with one, as a desktop has:
+//   tests/keyring.sh build-bench/bench/bench_startup
+//   QT_QPA_PLATFORM=xcb tests/keyring.sh xvfb-run -a build-bench/bench/bench_startup
 #include "firstpaint.h"
 
 #include <QCoreApplication>
