@@ -4,7 +4,9 @@
 #include "preferences/prefswindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QTest>
 
 namespace {
@@ -48,6 +50,25 @@ struct ThemeRecorder {
             };
         }
     }
+};
+
+// Counts the windows that reach the screen, by layout.
+class ShowCount final : public QObject {
+public:
+    ShowCount() { qApp->installEventFilter(this); }
+    int of(const QString& layout) const { return shows_.value(layout); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            if (const fw::Window* w = fw::Window::fromWidget(static_cast<QWidget*>(watched)))
+                ++shows_[w->layoutName()];
+        return false;
+    }
+
+private:
+    QHash<QString, int> shows_;
 };
 
 } // namespace
@@ -263,6 +284,10 @@ private slots:
         QCOMPARE(w.bigrating->text(), points);
         QCOMPARE(w.bigTeamSize->text(), bigSize);
         QCOMPARE(w.redominimize->mode(), 0);
+        // Seen whole: long texts are drawn smaller, points at the layout's size.
+        const QFont font = w.bigrating->widget()->font();
+        QVERIFY(QFontMetrics(font).horizontalAdvance(points) <= w.bigrating->width());
+        QCOMPARE(font.pixelSize() == 120, points.size() <= 4);
         program.clock.advance(5000);
         QVERIFY(w.minimized());
         QCOMPARE(w.title(), QStringLiteral("Estimated Points"));
@@ -381,6 +406,21 @@ private slots:
         QCOMPARE(w.preftheme->mode(), 0);
         QCOMPARE(fw::existing<prefswindow>(), prefs);
         QVERIFY(!prefs->visible());
+    }
+
+    // The preferences window that the opening creates, and the flash shows and
+    // hides, never reaches the screen.
+    void preferencesWindowNeverOnScreen()
+    {
+        testing::Program program;
+        ShowCount shows;
+        fw::ref<maincalc>();
+        QCoreApplication::processEvents();
+        program.clock.advance(1000);
+        QCoreApplication::processEvents();
+        QVERIFY(fw::existing<prefswindow>());
+        QCOMPARE(shows.of(QStringLiteral("prefswindow")), 0);
+        QCOMPARE(shows.of(QStringLiteral("maincalc")), 1);
     }
 
     void preferencesFlashRecreatesAClosedWindow()
