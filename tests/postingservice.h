@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/addresses.h"
+#include "core/ombrelux2.h"
+#include "core/startup.h"
 #include "loopbackserver.h"
 
 #include <QByteArray>
@@ -10,13 +11,15 @@ namespace testing {
 
 inline const QByteArray updatePath = "/statuses/update.xml";
 
-// A loopback server in the posting service's place while it lives.
+// A loopback server in the posting service's place (the program's application object must stand).
 struct PostingService {
     LoopbackServer server;
-    PostingService() { addresses::setPostingService(server.url()); }
-    ~PostingService() { addresses::setPostingService({}); }
-    PostingService(const PostingService&) = delete;
-    PostingService& operator=(const PostingService&) = delete;
+    // Posts are answered 200 until the test says otherwise.
+    PostingService()
+    {
+        startup::app()->settings.postingService = server.url();
+        server.on(updatePath, Answer::page(200, "<status/>"));
+    }
 
     // The bytes of a post of this encoded status, without a login.
     QByteArray request(const QByteArray& status) const

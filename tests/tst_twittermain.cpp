@@ -1,5 +1,7 @@
 #include "calculator/maincalc.h"
-#include "core/addresses.h"
+#include "core/appsettings.h"
+#include "core/ombrelux2.h"
+#include "core/startup.h"
 #include "core/preferencesfile.h"
 #include "fixture.h"
 #include "framework/text.h"
@@ -260,9 +262,10 @@ private slots:
             prefsShownWithWarning = prefs && prefs->visible();
         };
         maincalc& calculator = fw::ref<maincalc>();
+        fw::ref<prefswindow>().Show(); // the user left it open
         TwitterMain& w = openPosting(calculator);
         QCOMPARE(box.texts, QStringList{warning});
-        QVERIFY(prefsShownWithWarning);
+        QVERIFY(prefsShownWithWarning); // hidden only after the warning
         QVERIFY(!fw::ref<prefswindow>().visible());
         QVERIFY(!w.Canvas2->visible());
         QCOMPARE(w.StaticText2->text(), QStringLiteral("51 chars left"));
@@ -286,6 +289,7 @@ private slots:
     void hiddenWindowKeepsTeamSizeAndMessage()
     {
         testing::Program program;
+        PostingService service;
         saveLogin(program, QStringLiteral("ombre"), QStringLiteral("secret"));
         maincalc& calculator = fw::ref<maincalc>();
         calculate(calculator, QStringLiteral("3v3"), QStringLiteral("1900"));
@@ -320,6 +324,7 @@ private slots:
     void postHidesThenShowsTheCalculator()
     {
         testing::Program program;
+        PostingService service;
         saveLogin(program, QStringLiteral("ombre"), QStringLiteral("secret"));
         WatchingMessageBox box;
         fw::platform().messageBox = &box;
@@ -352,6 +357,7 @@ private slots:
     void loginGoesOutOncePerPost()
     {
         testing::Program program;
+        PostingService service;
         saveLogin(program, QStringLiteral("ombre"), QStringLiteral("s3cr\u00e9t"));
         maincalc& calculator = fw::ref<maincalc>();
         TwitterMain& w = openPosting(calculator);
@@ -413,7 +419,6 @@ private slots:
         QFETCH(QByteArray, status);
         testing::Program program;
         PostingService service;
-        service.server.on(updatePath, Answer::page(200, "<status/>"));
         TwitterMain& w = openReady(program);
         w.twitterMessage->setText(message);
         postAndWait(w);
@@ -484,8 +489,8 @@ private slots:
     void refusedConnectionShowsTheFailure()
     {
         testing::Program program;
-        addresses::setPostingService(QStringLiteral("http://127.0.0.1:%1").arg(testing::LoopbackServer::closedPort()));
-        const auto back = qScopeGuard([] { addresses::setPostingService({}); });
+        startup::app()->settings.postingService =
+            QStringLiteral("http://127.0.0.1:%1").arg(testing::LoopbackServer::closedPort());
         TwitterMain& w = openReady(program);
         postAndWait(w);
         QCOMPARE(program.messageBox.texts, (QStringList{postingText, failure}));
@@ -506,9 +511,8 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(bool, may);
-        addresses::setPostingService(address);
-        const auto back = qScopeGuard([] { addresses::setPostingService({}); });
-        const QUrl post(addresses::postingService() + QStringLiteral("/statuses/update.xml?status=a"));
+        const QString service = address.isEmpty() ? Settings::configured().postingService : address;
+        const QUrl post(service + QStringLiteral("/statuses/update.xml?status=a"));
         QCOMPARE(fw::mayCarryCredentials(post), may);
     }
 
@@ -520,11 +524,8 @@ private slots:
         proxy.on(updatePath, Answer::page(401, "who?", {"WWW-Authenticate: Basic realm=\"x\""}));
         QNetworkProxy::setApplicationProxy(
             QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port()));
-        addresses::setPostingService(QStringLiteral("http://posting.example"));
-        const auto back = qScopeGuard([] {
-            QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-            addresses::setPostingService({});
-        });
+        const auto noProxy = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
+        startup::app()->settings.postingService = QStringLiteral("http://posting.example");
         TwitterMain& w = openReady(program);
         fw::ref<prefswindow>().Show();
         postAndWait(w);
@@ -566,7 +567,6 @@ private slots:
     {
         testing::Program program;
         PostingService service;
-        service.server.on(updatePath, Answer::page(200, "<status/>"));
         TwitterMain& w = openReady(program);
         w.twitterMessage->setText(QStringLiteral("%point %teamsize %rating"));
         fw::ref<prefswindow>().PushButton9->Push(); // closes the calculator window

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -22,6 +23,8 @@
 #include <QTextCursor>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace fw {
 
@@ -219,6 +222,8 @@ void StaticText::setText(const QString& text)
 {
     text_ = text;
     static_cast<QLabel*>(widget())->setText(forDisplay(text));
+    if (shrinkToFit_)
+        applyFont();
 }
 
 void StaticText::setTextColor(Color color)
@@ -233,7 +238,22 @@ void StaticText::setBold(bool on) { font_.bold = on; applyFont(); }
 void StaticText::setItalic(bool on) { font_.italic = on; applyFont(); }
 void StaticText::setUnderline(bool on) { font_.underline = on; applyFont(); }
 void StaticText::setFont(const Font& font) { font_ = font; applyFont(); }
-void StaticText::applyFont() { widget()->setFont(toQFont(font_)); }
+void StaticText::setShrinkToFit(bool on)
+{
+    shrinkToFit_ = on;
+    applyFont();
+}
+
+void StaticText::applyFont()
+{
+    QFont font = toQFont(font_);
+    if (shrinkToFit_ && width() > 0) {
+        const int wide = QFontMetrics(font).horizontalAdvance(forDisplay(text_));
+        if (wide > width())
+            font.setPixelSize(std::max(1, font.pixelSize() * width() / wide));
+    }
+    widget()->setFont(font);
+}
 
 void StaticText::setAlignment(Align align)
 {

@@ -1,7 +1,7 @@
 #include "sharing/twittermain.h"
 
 #include "calculator/maincalc.h"
-#include "core/addresses.h"
+#include "core/appsettings.h"
 #include "framework/services.h"
 #include "framework/text.h"
 #include "preferences/prefswindow.h"
@@ -100,7 +100,7 @@ bool TwitterMain::Canvas2_MouseDown(int, int)
 {
     const QString message = expand(twitterMessage->text());
     fw::ref<maincalc>().setVisible(false);
-    const QString address = addresses::postingService() + QStringLiteral("/statuses/update.xml?status=") +
+    const QString address = appSettings().postingService + QStringLiteral("/statuses/update.xml?status=") +
                             fw::text::percentEncode(message);
     PostSocket->SetRequestHeader(QStringLiteral("Cache-Control"), QStringLiteral("no-cache"));
     PostSocket->SetRequestHeader(QStringLiteral("Content-type"), QStringLiteral("application/x-www-form-urlencoded"));
