@@ -65,7 +65,7 @@ void TwitterMain::Event_Close() { fw::ref<maincalc>().setVisible(true); }
 
 QString TwitterMain::expand(const QString& message) const
 {
-    maincalc& calculator = fw::ref<maincalc>();
+    const maincalc& calculator = fw::ref<maincalc>();
     QString expanded = fw::text::replaceAll(message, QStringLiteral("%point"), calculator.pointsreturn->text());
     expanded = fw::text::replaceAll(expanded, QStringLiteral("%teamsize"), TEAMSIZE->text());
     return fw::text::replaceAll(expanded, QStringLiteral("%rating"), calculator.ratinginput->text());
@@ -121,7 +121,7 @@ bool TwitterMain::PostSocket_AuthenticationRequired(const fw::HttpHeaders&, QStr
     prefswindow& prefs = fw::ref<prefswindow>();
     user = prefs.twitterUsername->text();
     password = prefs.twitterPassword->text();
-    fw::ref<prefswindow>().Hide();
+    prefs.Hide();
     credentialsSupplied_ = true;
     return true;
 }
