@@ -4,6 +4,7 @@
 #include "postingservice.h"
 #include "preferences/prefswindow.h"
 #include "sharing/twittermain.h"
+#include "xdotool.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +20,8 @@ using testing::Answer;
 using testing::PostingService;
 using testing::splitLogin;
 using testing::updatePath;
+using testing::clickOn;
+using testing::xdotool;
 
 namespace {
 
@@ -39,7 +42,9 @@ public:
             texts.append(box->text());
             if (whileShown)
                 whileShown();
-            QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+            QAbstractButton* ok = box->buttons().value(0);
+            const QPoint at = ok->mapToGlobal(ok->rect().center());
+            testing::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
             poll_.start();
         });
         poll_.start(20);
@@ -68,8 +73,8 @@ class PostingUserTest : public QObject {
 private slots:
     void initTestCase()
     {
-        if (qgetenv("OMBRELUX_SECRET_SERVICE") != "running")
-            QSKIP("needs the Secret Service that keyring.sh starts");
+        if (QGuiApplication::platformName() != u"xcb" || qgetenv("OMBRELUX_SECRET_SERVICE") != "running")
+            QSKIP("needs X11 with a window manager and a Secret Service: run through keyring.sh and desktop.sh");
     }
 
     // The preferences window's open handler reads the password from the keyring item.
@@ -98,7 +103,7 @@ private slots:
     }
 
     // Save a login through the Twitter page's cover, choose 3v3, type 1900,
-    // click the picture and post.
+    // click the picture and post: real clicks and keys through the X server.
     void asAUser()
     {
         testing::Program program;
@@ -110,62 +115,63 @@ private slots:
 
         fw::ref<maincalc>();
         prefswindow& prefs = fw::ref<prefswindow>();
+        prefs.PushButton9->setVisible(true); // as the Preferences command shows it
         prefs.Show();
-        QVERIFY(QTest::qWaitForWindowExposed(prefs.topLevel()));
+        QVERIFY(QTest::qWaitForWindowActive(prefs.topLevel()));
         auto* tabs = prefs.TabPanel1->widget()->findChild<QTabBar*>();
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
-        QCOMPARE(prefs.TabPanel1->value(), 2);
-        testing::click(*prefs.PushButton9); // the cover closes the calculator window
-        testing::settle();
-        QCOMPARE(fw::existing<maincalc>(), nullptr);
-        for (const auto& [field, text] : {qMakePair(prefs.twitterUsername, QStringLiteral("ombre")),
-                                          qMakePair(prefs.twitterPassword, QStringLiteral("s3cr3t pass"))}) {
-            QTest::mouseClick(field->widget(), Qt::LeftButton);
-            QTest::keyClick(field->widget(), Qt::Key_A, Qt::ControlModifier); // whatever the keyring held
-            QTest::keyClicks(field->widget(), text);
-        }
-        testing::click(*prefs.PushButton8);
-        QCOMPARE(fw::ReadCredential(passwordItem).value, QStringLiteral("s3cr3t pass"));
-        testing::click(*prefs.BevelButton1); // "Close" brings the calculator window back
+        const QPoint twitterTab = tabs->mapToGlobal(tabs->tabRect(2).center());
+        QVERIFY(xdotool({"mousemove", QString::number(twitterTab.x()), QString::number(twitterTab.y()), "click", "1"}));
+        QTRY_COMPARE(prefs.TabPanel1->value(), 2);
+        QVERIFY(xdotool(clickOn(*prefs.PushButton9))); // the cover closes the calculator window
+        QTRY_COMPARE(fw::existing<maincalc>(), nullptr);
+        // Whatever the keyring held is selected first and typed over.
+        QVERIFY(xdotool(clickOn(*prefs.twitterUsername) << "key" << "ctrl+a" << "type" << "ombre"));
+        QVERIFY(xdotool(clickOn(*prefs.twitterPassword) << "key" << "ctrl+a" << "type" << "s3cr3t pass"));
+        QTRY_COMPARE(prefs.twitterPassword->text(), QStringLiteral("s3cr3t pass"));
+        QVERIFY(xdotool(clickOn(*prefs.PushButton8)));
+        QTRY_COMPARE(fw::ReadCredential(passwordItem).value, QStringLiteral("s3cr3t pass"));
+        QVERIFY(xdotool(clickOn(*prefs.BevelButton1))); // "Close" brings the calculator window back
+        QTRY_VERIFY(fw::existing<maincalc>());
         QVERIFY(!prefs.visible());
 
-        maincalc& again = fw::ref<maincalc>();
-        QVERIFY(again.visible());
-        QVERIFY(QTest::qWaitForWindowExposed(again.topLevel()));
-        testing::click(*again.v3click);
+        maincalc& calculator = *fw::existing<maincalc>();
+        QVERIFY(QTest::qWaitForWindowActive(calculator.topLevel()));
+        program.clock.advance(10000); // the top bar slides in
+        QVERIFY(xdotool(clickOn(*calculator.v3click)));
+        QTRY_VERIFY(calculator.v3click->bold());
         program.clock.advance(7000); // the calculation panel slides into view
-        testing::click(*again.ratinginput);
-        QTest::keyClicks(again.ratinginput->widget(), QStringLiteral("1900"));
-        QCOMPARE(again.pointsreturn->text(), QStringLiteral("804"));
-        testing::click(*again.Canvas1);
+        QVERIFY(xdotool(clickOn(*calculator.ratinginput) << "type" << "1900"));
+        QTRY_COMPARE(calculator.pointsreturn->text(), QStringLiteral("804"));
+        QVERIFY(xdotool(clickOn(*calculator.Canvas1)));
+        QTRY_VERIFY(fw::existing<TwitterMain>());
 
-        TwitterMain& w = fw::ref<TwitterMain>();
-        QVERIFY(QTest::qWaitForWindowExposed(w.topLevel()));
-        QTRY_VERIFY(!again.topLevel()->isVisible());
+        TwitterMain& w = *fw::existing<TwitterMain>();
+        QVERIFY(QTest::qWaitForWindowActive(w.topLevel()));
+        QTRY_VERIFY(!calculator.topLevel()->isVisible());
         saveScreen(QStringLiteral("posting-window.png"));
-        testing::click(*w.StaticText3);
-        QCOMPARE(user.texts, QStringList{QStringLiteral("THIS IS ONLY A PREVIEW:\n----------\nOmbrelux: Just earned 804 "
-                                                        "points from my 3v3 arena team with a rating of 1900")});
+        QVERIFY(xdotool(clickOn(*w.StaticText3)));
+        QTRY_COMPARE(user.texts, QStringList{QStringLiteral("THIS IS ONLY A PREVIEW:\n----------\nOmbrelux: Just earned "
+                                                            "804 points from my 3v3 arena team with a rating of 1900")});
         user.texts.clear();
 
         bool calculatorOnScreen = true, postingOnScreen = false;
         user.whileShown = [&] {
-            calculatorOnScreen = again.topLevel()->isVisible();
+            calculatorOnScreen = calculator.topLevel()->isVisible();
             postingOnScreen = w.topLevel()->isVisible();
             saveScreen(QStringLiteral("posting-message.png"));
         };
-        testing::click(*w.Canvas2);
-        QCOMPARE(user.texts,
-                 QStringList{QStringLiteral("Your tweet is being posted. It will continue while you use Ombrelux")});
+        QVERIFY(xdotool(clickOn(*w.Canvas2)));
+        QTRY_COMPARE(user.texts,
+                     QStringList{QStringLiteral("Your tweet is being posted. It will continue while you use Ombrelux")});
+        QTRY_VERIFY(!w.topLevel()->isVisible());
         QVERIFY(!calculatorOnScreen);
         QVERIFY(postingOnScreen);
-        QVERIFY(!w.topLevel()->isVisible());
-        QVERIFY(again.topLevel()->isVisible());
+        QVERIFY(calculator.topLevel()->isVisible());
 
+        QTRY_COMPARE(service.server.requests().size(), 2);
         QTRY_VERIFY(!w.PostSocket->busy());
         const QByteArray status = "Ombrelux%3A%20Just%20earned%20804%20points%20from%20my%203v3%20arena%20team%20with"
                                   "%20a%20rating%20of%201900";
-        QCOMPARE(service.server.requests().size(), 2);
         QCOMPARE(service.server.requests().at(0), service.request(status));
         QCOMPARE(splitLogin(service.server.requests().at(1)),
                  qMakePair(service.request(status), QByteArray("ombre:s3cr3t pass")));
