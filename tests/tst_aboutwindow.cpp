@@ -1,9 +1,7 @@
 #include "calculator/maincalc.h"
-#include "core/addresses.h"
 #include "core/menubar1.h"
 #include "core/startup.h"
 #include "fixture.h"
-#include "loopbackserver.h"
 #include "framework/menu.h"
 #include "preferences/prefswindow.h"
 #include "sharing/aboutMac.h"
@@ -38,15 +36,6 @@ aboutMac& openAbout()
     return *about;
 }
 
-// The program, with its web requests going to a loopback port where nothing listens.
-struct Program : testing::Program {
-    Program()
-    {
-        addresses::setDeveloperSite(QStringLiteral("http://127.0.0.1:%1").arg(testing::LoopbackServer::closedPort()));
-    }
-    ~Program() { addresses::reset(); }
-};
-
 void offerUpdate(bool offered) { fw::ref<maincalc>().importantupdatedis->setVisible(offered); }
 
 } // namespace
@@ -59,7 +48,8 @@ class AboutWindowTest : public QObject {
 private slots:
     void opensWithNameVersionAndWelcome()
     {
-        Program program;
+        testing::Program program;
+        fw::ref<maincalc>();
         fw::ref<prefswindow>().setVisible(true);
         QVERIFY(preferencesChoosable());
 
@@ -108,7 +98,7 @@ private slots:
         QFETCH(bool, offered);
         QFETCH(bool, calculatorClosed);
         QFETCH(QString, line);
-        Program program;
+        testing::Program program;
         offerUpdate(offered);
         aboutMac& w = openAbout();
         if (calculatorClosed)
@@ -142,7 +132,7 @@ private slots:
     {
         QFETCH(bool, offered);
         QFETCH(int, after);
-        Program program;
+        testing::Program program;
         offerUpdate(offered);
         aboutMac& w = openAbout();
         program.clock.advance(after);
@@ -156,7 +146,7 @@ private slots:
 
     void clickOnOfferOpensUpdaterAndCloses()
     {
-        Program program;
+        testing::Program program;
         offerUpdate(true);
         aboutMac& w = openAbout();
         program.clock.advance(600);
@@ -177,7 +167,7 @@ private slots:
 
     void closeBoxGivesPreferencesBack()
     {
-        Program program;
+        testing::Program program;
         aboutMac& w = openAbout();
         QVERIFY(!preferencesChoosable());
         w.topLevel()->close(); // the close box

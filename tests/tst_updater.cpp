@@ -1,5 +1,6 @@
 #include "calculator/maincalc.h"
-#include "core/addresses.h"
+#include "core/ombrelux2.h"
+#include "core/startup.h"
 #include "fixture.h"
 #include "loopbackserver.h"
 #include "preferences/prefswindow.h"
@@ -27,21 +28,23 @@ const QString waitingText = QStringLiteral("Retrieving update details...\r\r\r[I
 const QString details = QStringLiteral("2.6.0\rNew: the 5v5 formula for season 9.");
 const QString productSite = QStringLiteral("http://www.ombrelux.example");
 
-// The developer site as a loopback server that knows the three version files.
-// Declared before the program, so the windows go before the server does.
+void useSite(const QString& address) { startup::app()->settings.developerSite = address; }
+
+// The program with its developer site on a loopback server that knows the three
+// version files. The server comes first, so the windows go before it does.
 struct VersionSite {
     LoopbackServer server;
+    testing::Program program;
     QString download = server.url(QStringLiteral("/downloads/Ombrelux-2.6.0.zip"));
 
     VersionSite()
     {
-        addresses::setDeveloperSite(server.url());
-        addresses::setProductSite(productSite);
+        useSite(server.url());
+        startup::app()->settings.productSite = productSite;
         server.on(detailsPath, Answer::page(200, details.toUtf8()));
         server.on(addressPath, Answer::page(200, download.toUtf8()));
         server.on(pcPath, Answer::page(200, "http://127.0.0.1/pc.zip"));
     }
-    ~VersionSite() { addresses::reset(); }
 
     // How many requests for that path the server has had.
     int asked(const QByteArray& path) const
@@ -97,7 +100,7 @@ private slots:
         site.server.on(detailsPath, Answer::page(200, details.toUtf8()).held());
         site.server.on(addressPath, Answer::page(200, site.download.toUtf8()).held());
         site.server.on(pcPath, Answer::page(200, "pc").held());
-        testing::Program program;
+        fw::ref<maincalc>();
         fw::ref<prefswindow>().setVisible(true);
 
         versionupdate& w = getUpdate();
@@ -156,7 +159,6 @@ private slots:
             const Answer answer = Answer::page(path == detailsPath ? status : 200, answered);
             site.server.on(path, path == first ? answer : answer.held());
         }
-        testing::Program program;
         versionupdate& w = getUpdate();
 
         QTRY_COMPARE(site.server.heldCount(), 2);
@@ -186,8 +188,7 @@ private slots:
     {
         VersionSite site;
         const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(LoopbackServer::closedPort());
-        addresses::setDeveloperSite(closed);
-        testing::Program program;
+        useSite(closed);
         versionupdate& first = getUpdate();
 
         QTRY_VERIFY(first.PushButton1->visible());
@@ -200,7 +201,7 @@ private slots:
         QCOMPARE(first.macurl->text(), QStringLiteral("Untitled")); // a failed address is not reported
 
         // The site is reachable again: "Click to try again." puts a fresh updater in place, which asks again.
-        addresses::setDeveloperSite(site.server.url());
+        useSite(site.server.url());
         fw::ref<prefswindow>().setVisible(true);
         testing::click(*first.PushButton1);
         QVERIFY(first.closed());
@@ -217,7 +218,6 @@ private slots:
     void closeIconClosesAndNextOpeningAsksAgain()
     {
         VersionSite site;
-        testing::Program program;
         versionupdate& first = getUpdate();
         QTRY_COMPARE(first.updatedetails->text(), details);
 
@@ -245,7 +245,6 @@ private slots:
         VersionSite site;
         if (!addressFirst)
             site.server.on(addressPath, Answer::page(200, site.download.toUtf8()).held());
-        testing::Program program;
         versionupdate& w = getUpdate();
         QTRY_COMPARE(w.updatedetails->text(), details);
         if (addressFirst)
@@ -268,14 +267,13 @@ private slots:
 
         // The browser opens only a web address; the program ends with 0 either way.
         QCOMPARE(runLoopAndClick(*instructions->PushButton1), 0);
-        QCOMPARE(program.browser.addresses,
+        QCOMPARE(site.program.browser.addresses,
                  addressFirst ? QStringList{site.download} : QStringList());
     }
 
     void instructionsLookAsDesigned()
     {
         VersionSite site;
-        testing::Program program;
         updateinstructions& w = fw::ref<updateinstructions>();
         QCOMPARE(w.title(), QStringLiteral("Update Instructions"));
         QCOMPARE(w.width(), 414);
@@ -300,7 +298,6 @@ private slots:
     void reopeningHiddenUpdaterAsksNothing()
     {
         VersionSite site;
-        testing::Program program;
         versionupdate& w = getUpdate();
         QTRY_COMPARE(w.updatedetails->text(), details);
         QTRY_COMPARE(w.macurl->text(), site.download);

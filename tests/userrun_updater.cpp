@@ -7,7 +7,7 @@
 // ended it, or with 3 when a step does not come within its time.
 
 #include "calculator/maincalc.h"
-#include "core/addresses.h"
+#include "core/ombrelux2.h"
 #include "core/startup.h"
 #include "framework/application.h"
 #include "framework/window.h"
@@ -118,11 +118,12 @@ int main(int argc, char** argv)
         site.on("/files/version/2.5.01/updatedetails.txt", page(details));
         site.on("/files/version/macurl.txt", page(download));
         site.on("/files/version/pcurl.txt", page(site.url(QStringLiteral("/downloads/Ombrelux-2.6.0.exe"))));
-        addresses::setDeveloperSite(site.url());
 
         bool started = false;
         try {
-            startup::start();
+            startup::createApplication();
+            startup::app()->settings.developerSite = site.url();
+            fw::ref<maincalc>();
             started = true;
         } catch (const std::exception& error) {
             std::fprintf(stderr, "userrun: the program did not start: %s\n", error.what());
@@ -175,7 +176,6 @@ int main(int argc, char** argv)
         if (!user.done())
             status = 3;
         startup::stop();
-        addresses::reset();
     }
     framework.shutdown();
     return status;

@@ -2,6 +2,7 @@
 
 #include "framework/dispatch.h"
 #include "framework/picture.h"
+#include "framework/text.h"
 #include "framework/widgets_p.h"
 #include "framework/window.h"
 
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -19,8 +21,11 @@
 #include <QScrollBar>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace fw {
 
@@ -218,6 +223,8 @@ void StaticText::setText(const QString& text)
 {
     text_ = text;
     static_cast<QLabel*>(widget())->setText(forDisplay(text));
+    if (shrinkToFit_)
+        applyFont();
 }
 
 void StaticText::setTextColor(Color color)
@@ -232,7 +239,22 @@ void StaticText::setBold(bool on) { font_.bold = on; applyFont(); }
 void StaticText::setItalic(bool on) { font_.italic = on; applyFont(); }
 void StaticText::setUnderline(bool on) { font_.underline = on; applyFont(); }
 void StaticText::setFont(const Font& font) { font_ = font; applyFont(); }
-void StaticText::applyFont() { widget()->setFont(toQFont(font_)); }
+void StaticText::setShrinkToFit(bool on)
+{
+    shrinkToFit_ = on;
+    applyFont();
+}
+
+void StaticText::applyFont()
+{
+    QFont font = toQFont(font_);
+    if (shrinkToFit_ && width() > 0) {
+        const int wide = QFontMetrics(font).horizontalAdvance(forDisplay(text_));
+        if (wide > width())
+            font.setPixelSize(std::max(1, font.pixelSize() * width() / wide));
+    }
+    widget()->setFont(font);
+}
 
 void StaticText::setAlignment(Align align)
 {
@@ -251,8 +273,10 @@ EditField::EditField(Window& window, const QString& name, bool multiline)
         edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] {
-            if (!assigning_)
-                userEdited();
+            if (assigning_)
+                return;
+            keepToLimit();
+            userEdited();
         });
         setWidget(edit);
         EventRouter::watch(edit->viewport(), this);
@@ -282,6 +306,36 @@ void EditField::setText(const QString& text)
     assigning_ = false;
     if (onTextChange)
         onTextChange();
+}
+
+// A multi-line field has no length limit of its own: what the user typed or
+// pasted is cut back from the end of the inserted part until the text fits.
+void EditField::keepToLimit()
+{
+    auto* edit = static_cast<QPlainTextEdit*>(widget());
+    const QString now = edit->toPlainText();
+    qsizetype excess = text::len(now) - limit_;
+    if (limit_ <= 0 || excess <= 0)
+        return;
+    const QString before = forDisplay(text_);
+    // The inserted part lies between what the texts before and after share at both ends.
+    qsizetype head = 0;
+    while (head < before.size() && head < now.size() && before[head] == now[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < now.size() - head &&
+           before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+    const qsizetype end = now.size() - tail;
+    qsizetype from = end;
+    for (; excess > 0 && from > head; --excess)
+        from -= from - 2 >= head && now[from - 1].isLowSurrogate() && now[from - 2].isHighSurrogate() ? 2 : 1;
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(int(from));
+    cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+    assigning_ = true;
+    cursor.removeSelectedText();
+    assigning_ = false;
 }
 
 void EditField::userEdited()
@@ -318,7 +372,7 @@ void EditField::setReadOnly(bool on)
 
 void EditField::setLimitText(int characters)
 {
-    limit_ = characters;
+    limit_ = characters; // multi-line fields: keepToLimit()
     if (!multiline_)
         static_cast<QLineEdit*>(widget())->setMaxLength(characters > 0 ? characters : 32767);
 }

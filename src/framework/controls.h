@@ -105,12 +105,16 @@ public:
     void setFont(const Font& font);
     void setAlignment(Align align);
     void setMultiline(bool on);
+    // A one-line label whose text is wider than the label is drawn in a
+    // smaller size that fits, so its text is seen whole.
+    void setShrinkToFit(bool on);
 
 private:
     void applyFont();
     QString text_;
     Color textColor_{0x000000};
     Font font_;
+    bool shrinkToFit_ = false;
 };
 
 class EditField final : public Control {
@@ -127,6 +131,7 @@ public:
     void setItalic(bool on);
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool on);
+    // The most characters the user can type or paste; 0: no limit.
     int limitText() const { return limit_; }
     void setLimitText(int characters);
     bool password() const { return password_; }
@@ -141,6 +146,7 @@ public:
 
 private:
     void applyLook();
+    void keepToLimit();
     void userEdited();
     bool multiline_;
     bool assigning_ = false;

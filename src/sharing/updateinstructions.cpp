@@ -1,6 +1,6 @@
 #include "sharing/updateinstructions.h"
 
-#include "core/addresses.h"
+#include "core/appsettings.h"
 #include "framework/application.h"
 #include "framework/services.h"
 #include "framework/text.h"
@@ -14,7 +14,7 @@ void updateinstructions::bindControls()
 
     // The layout names the product site by a placeholder: its address is a build setting.
     EditField1->setText(
-        fw::text::replaceAll(EditField1->text(), QStringLiteral("{productSite}"), addresses::productSite()));
+        fw::text::replaceAll(EditField1->text(), QStringLiteral("{productSite}"), appSettings().productSite));
 
     PushButton1->onAction = [this] { PushButton1_Action(); };
 }

@@ -1,6 +1,6 @@
 #include "sharing/versionupdate.h"
 
-#include "core/addresses.h"
+#include "core/appsettings.h"
 #include "preferences/prefswindow.h"
 #include "sharing/updateinstructions.h"
 
@@ -39,7 +39,7 @@ void versionupdate::bindControls()
 // Each fresh updater asks again; a hidden one shown again does not.
 void versionupdate::Event_Open()
 {
-    const QString base = addresses::developerSite();
+    const QString base = appSettings().developerSite;
     getupdatedetails->Get(base + QStringLiteral("/files/version/") + fw::ref<prefswindow>().currentversion->text() +
                           QStringLiteral("/updatedetails.txt"));
     getmacurl->Get(base + QStringLiteral("/files/version/macurl.txt"));
@@ -61,7 +61,7 @@ void versionupdate::getupdatedetails_PageReceived(const QString&, int, const fw:
 
 void versionupdate::getupdatedetails_Error(int)
 {
-    updatedetails->setText(QStringLiteral("Unable to connect. Please visit ") + addresses::developerSite() +
+    updatedetails->setText(QStringLiteral("Unable to connect. Please visit ") + appSettings().developerSite +
                            QStringLiteral("/desktop or relaunch the application to try again."));
     PushButton1->setVisible(true);
 }
