@@ -58,6 +58,10 @@ private slots:
         QCOMPARE(w.title(), QStringLiteral("About Ombrelux"));
         QCOMPARE(w.width(), 252);
         QCOMPARE(w.height(), 293);
+        const Qt::WindowFlags flags = w.topLevel()->windowFlags();
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(w.ombreluxtitle->text(), QStringLiteral("Ombrelux for Mac"));
         QCOMPARE(w.StaticText6->text(), QStringLiteral("Version 2.5.01"));
         QCOMPARE(w.EditField2->text(),

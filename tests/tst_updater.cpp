@@ -120,6 +120,12 @@ private slots:
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
         const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
         QVERIFY((w.topLevel()->geometry().center() - centre).manhattanLength() < 40);
+        // The close icon is its picture alone; the download button's picture fills it behind the caption.
+        QCOMPARE(w.BevelButton1->bevel(), fw::Bevel::None);
+        QVERIFY(w.BevelButton1->icon());
+        QCOMPARE(w.BevelButton2->bevel(), fw::Bevel::RoundedPicture);
+        QVERIFY(w.BevelButton2->icon());
+        QCOMPARE(w.BevelButton2->caption(), QStringLiteral("Download Update"));
 
         QTRY_COMPARE(site.server.heldCount(), 3);
         QCOMPARE(site.askedAll(), 3);
