@@ -29,7 +29,8 @@ Program::Program(bool withApplication)
     if (withApplication)
         startup::createApplication();
     QObject::connect(&watchdog_, &QTimer::timeout, [this] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
+        // A window of the program that keeps the others from input is not a dialog box.
+        if (QWidget* dialog = QApplication::activeModalWidget(); dialog && !fw::Window::fromWidget(dialog)) {
             unexpectedDialogs_ << dialog->windowTitle();
             dialog->close();
         }
