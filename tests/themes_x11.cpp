@@ -1,0 +1,180 @@
+#include "calculator/maincalc.h"
+#include "fixture.h"
+#include "preferences/prefswindow.h"
+#include "preferences/resetprogramcheck.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+xcb_connection_t* connection()
+{
+    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// Whether a window manager has announced itself on the root window.
+bool windowManagerRunning()
+{
+    xcb_connection_t* c = connection();
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr), &free);
+    if (!atom || !atom->atom)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> property(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr), &free);
+    return property && xcb_get_property_value_length(property.get()) > 0;
+}
+
+// Counts what the X server reports of one window being mapped and unmapped.
+class MapCounter final : public QAbstractNativeEventFilter {
+public:
+    explicit MapCounter(QWidget* window) : window_(static_cast<xcb_window_t>(window->winId()))
+    {
+        qApp->installNativeEventFilter(this);
+    }
+    ~MapCounter() override { qApp->removeNativeEventFilter(this); }
+    int maps = 0, unmaps = 0;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        const int kind = event->response_type & ~0x80;
+        if (kind == XCB_MAP_NOTIFY && reinterpret_cast<xcb_map_notify_event_t*>(event)->window == window_)
+            ++maps;
+        if (kind == XCB_UNMAP_NOTIFY && reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window == window_)
+            ++unmaps;
+        return false;
+    }
+
+private:
+    xcb_window_t window_;
+};
+
+// What the X server shows of a window, once its pixel at `probe` has the expected colour.
+QImage onScreen(QWidget* window, QPoint probe, QRgb expected)
+{
+    QImage shot;
+    const bool painted = QTest::qWaitFor([&] {
+        QCoreApplication::processEvents();
+        shot = window->screen()->grabWindow(window->winId()).toImage();
+        return shot.valid(probe) && (shot.pixel(probe) & 0xFFFFFF) == (expected & 0xFFFFFF);
+    }, 5000);
+    if (!painted)
+        qWarning("pixel %d,%d of the window is %06X, not %06X", probe.x(), probe.y(),
+                 shot.valid(probe) ? shot.pixel(probe) & 0xFFFFFF : 0u, expected & 0xFFFFFF);
+    return shot;
+}
+
+// The user opens the preferences window on its Themes page and clicks a theme button.
+void choose(const QString& button)
+{
+    prefswindow& prefs = fw::ref<prefswindow>();
+    prefs.Show();
+    prefs.TabPanel1->setValue(1);
+    auto* b = dynamic_cast<fw::PushButton*>(prefs.control(button));
+    QVERIFY(b);
+    testing::click(*b);
+}
+
+} // namespace
+
+// The calculator window in a real X window under a window manager: the six
+// looks as screenshots next to this program, and a theme never takes the
+// window off the screen.
+class ThemesX11Test : public QObject {
+    Q_OBJECT
+
+    QProcess windowManager_;
+    QString shots_;
+
+    // A point inside the welcome panel, in the calculator window's own pixels.
+    static QPoint welcomePanel(const maincalc& w)
+    {
+        return w.welcomebox->widget()->mapTo(w.topLevel(), QPoint(12, 50));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            QSKIP("needs an X server (QT_QPA_PLATFORM=xcb)");
+        windowManager_.start(u"openbox"_s, {u"--sm-disable"_s});
+        QVERIFY2(windowManager_.waitForStarted(), "openbox did not start");
+        QVERIFY2(QTest::qWaitFor(windowManagerRunning, 10000), "openbox did not take the screen");
+        shots_ = QCoreApplication::applicationDirPath() + u"/themes"_s;
+        QDir().mkpath(shots_);
+    }
+
+    void cleanupTestCase()
+    {
+        windowManager_.terminate();
+        windowManager_.waitForFinished(5000);
+    }
+
+    void sixLooks()
+    {
+        struct Look {
+            const char* file;
+            const char* button; // nullptr: the default look through its confirmation
+            QRgb fill;
+        };
+        const Look looks[] = {
+            {"2-classwhite", "PushButton2", 0xFFFFFF},   {"3-blueneon", "PushButton4", 0x08009C},
+            {"4-greenglow", "PushButton5", 0x0CAF00},    {"5-fieryred", "PushButton6", 0xAA0014},
+            {"6-purpleparadise", "purpleparadise", 0xAA0094},
+        };
+
+        testing::Program program;
+        maincalc& calc = fw::ref<maincalc>();
+        QVERIFY(QTest::qWaitForWindowExposed(calc.topLevel()));
+        program.clock.advance(500); // the top panel in place
+        QVERIFY(onScreen(calc.topLevel(), welcomePanel(calc), 0x000000).save(shots_ + u"/1-default.png"_s));
+
+        MapCounter counter(calc.topLevel());
+        for (const Look& look : looks) {
+            choose(QString::fromLatin1(look.button));
+            const QImage shot = onScreen(calc.topLevel(), welcomePanel(calc), look.fill);
+            QVERIFY(shot.save(shots_ + u'/' + QLatin1String(look.file) + u".png"_s));
+            QCOMPARE(shot.pixel(welcomePanel(calc)) & 0xFFFFFF, look.fill);
+            QCOMPARE(counter.unmaps, 0);
+            QCOMPARE(counter.maps, 0);
+        }
+
+        // Back to the design look: the confirmation, "YES", and a new window 2 s later.
+        choose(u"PushButton1"_s);
+        resetprogramcheck& check = *fw::existing<resetprogramcheck>();
+        QVERIFY(QTest::qWaitForWindowExposed(check.topLevel()));
+        QVERIFY(onScreen(check.topLevel(), QPoint(1, 1), check.topLevel()->grab().toImage().pixel(1, 1))
+                    .save(shots_ + u"/resetprogramcheck.png"_s));
+        testing::click(*check.PushButton1);
+        program.clock.advance(2000);
+        maincalc& rebuilt = *fw::existing<maincalc>();
+        QVERIFY(&rebuilt != &calc);
+        QVERIFY(QTest::qWaitForWindowExposed(rebuilt.topLevel()));
+        program.clock.advance(500);
+        const QImage shot = onScreen(rebuilt.topLevel(), welcomePanel(rebuilt), 0x000000);
+        QVERIFY(shot.save(shots_ + u"/7-default-again.png"_s));
+        QCOMPARE(shot.pixel(welcomePanel(rebuilt)) & 0xFFFFFF, 0x000000u);
+    }
+};
+
+QTEST_MAIN(ThemesX11Test)
+#include "themes_x11.moc"
