@@ -8,38 +8,16 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
 
 #include <xcb/xcb.h>
 
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-xcb_connection_t* connection()
-{
-    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-// Whether a window manager has announced itself on the root window.
-bool windowManagerRunning()
-{
-    xcb_connection_t* c = connection();
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr), &free);
-    if (!atom || !atom->atom)
-        return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> property(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr), &free);
-    return property && xcb_get_property_value_length(property.get()) > 0;
-}
 
 // Counts what the X server reports of one window being mapped and unmapped.
 class MapCounter final : public QAbstractNativeEventFilter {
@@ -96,13 +74,12 @@ void choose(const QString& button)
 
 } // namespace
 
-// The calculator window in a real X window under a window manager: the six
-// looks as screenshots next to this program, and a theme never takes the
-// window off the screen.
+// The calculator window on an X11 desktop with a window manager (desktop.sh):
+// the six looks as screenshots next to this program, and a theme never takes
+// the window off the screen.
 class ThemesX11Test : public QObject {
     Q_OBJECT
 
-    QProcess windowManager_;
     QString shots_;
 
     // A point inside the welcome panel, in the calculator window's own pixels.
@@ -115,18 +92,9 @@ private slots:
     void initTestCase()
     {
         if (QGuiApplication::platformName() != u"xcb")
-            QSKIP("needs an X server (QT_QPA_PLATFORM=xcb)");
-        windowManager_.start(u"openbox"_s, {u"--sm-disable"_s});
-        QVERIFY2(windowManager_.waitForStarted(), "openbox did not start");
-        QVERIFY2(QTest::qWaitFor(windowManagerRunning, 10000), "openbox did not take the screen");
+            QSKIP("needs an X11 desktop: run it through tests/desktop.sh");
         shots_ = QCoreApplication::applicationDirPath() + u"/themes"_s;
         QDir().mkpath(shots_);
-    }
-
-    void cleanupTestCase()
-    {
-        windowManager_.terminate();
-        windowManager_.waitForFinished(5000);
     }
 
     void sixLooks()
