@@ -1,8 +1,11 @@
 #include "calculator/maincalc.h"
 #include "core/noticealert.h"
 #include "core/pictures.h"
+#include "core/ombrelux2.h"
 #include "core/preferencesfile.h"
+#include "core/startup.h"
 #include "fixture.h"
+#include "framework/dispatch.h"
 #include "preferences/prefswindow.h"
 #include "preferences/resetprogramcheck.h"
 
@@ -84,6 +87,8 @@ void choose(const QString& button)
 }
 
 QString stored() { return PreferencesFile::GetPreff(QStringLiteral("savedtheme")); }
+
+bool quitAsked() { return startup::app()->quitStatus().has_value(); }
 
 void forgetStored(const testing::Program& program)
 {
@@ -359,6 +364,7 @@ private slots:
         QCOMPARE(calc.backdrop(), greenneon_back());
         QCOMPARE(fw::ref<prefswindow>().resettheme->mode(), 0);
         QCOMPARE(stored(), u"default"_s);
+        QVERIFY(!quitAsked());
     }
 
     void yesRebuildsInTheDesignLook_data()
@@ -415,9 +421,56 @@ private slots:
         QCOMPARE(prefs.resettheme->mode(), 0);
         QCOMPARE(stored(), u"default"_s);
 
+        QVERIFY(!quitAsked());
+
         testing::settle();
         program.clock.advance(10000); // once per "YES"
         QCOMPARE(fw::existing<maincalc>(), rebuilt);
+    }
+
+    // The theme command of the menu hides the preferences window after its push;
+    // with the calculator window closed by the cover, the confirmation is all
+    // there is on screen. "YES" must not end the program before the rebuild.
+    void yesWithNothingElseOnScreen()
+    {
+        testing::Program program;
+        fw::ref<maincalc>();
+        const QStringList design = colours(fw::ref<maincalc>());
+        choose(u"PushButton4"_s);
+        fw::ref<prefswindow>().Show();
+        testing::click(*fw::ref<prefswindow>().PushButton9);
+        fw::dispatch([] {
+            fw::ref<prefswindow>().PushButton1->Push();
+            fw::ref<prefswindow>().Hide();
+        });
+        QVERIFY(!quitAsked());
+
+        testing::click(*fw::existing<resetprogramcheck>()->PushButton1);
+        QVERIFY(!quitAsked());
+        maincalc* calc = fw::existing<maincalc>();
+        QVERIFY(calc && calc->visible());
+        QCOMPARE(colours(*calc), design);
+
+        program.clock.advance(2000);
+        QVERIFY(calc->closed());
+        QVERIFY(fw::existing<maincalc>() && fw::existing<maincalc>()->visible());
+        QCOMPARE(colours(*fw::existing<maincalc>()), design);
+        QVERIFY(!quitAsked());
+    }
+
+    void returnAnswersYes()
+    {
+        testing::Program program;
+        fw::ref<maincalc>();
+        choose(u"PushButton1"_s);
+        resetprogramcheck& check = *fw::existing<resetprogramcheck>();
+        QWidget* top = check.topLevel();
+        QVERIFY(QTest::qWaitForWindowExposed(top));
+        top->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(top));
+        QTest::keyClick(top->windowHandle(), Qt::Key_Return);
+        QVERIFY(check.closed());
+        QCOMPARE(fw::ref<prefswindow>().resettheme->mode(), 2);
     }
 
     // "YES" again while the rebuild is pending keeps its time: one rebuild, 2 s after the first.

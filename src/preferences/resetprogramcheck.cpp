@@ -1,6 +1,9 @@
 #include "preferences/resetprogramcheck.h"
 
+#include "calculator/maincalc.h"
 #include "preferences/prefswindow.h"
+
+#include <algorithm>
 
 void resetprogramcheck::bindControls()
 {
@@ -17,6 +20,11 @@ void resetprogramcheck::bindControls()
 void resetprogramcheck::PushButton1_Action()
 {
     fw::ref<prefswindow>().resettheme->setMode(2);
+    // The program ends with its last visible window, and the rebuild is still
+    // to come: with nothing else on screen the calculator window shows now.
+    const std::vector<fw::Window*> open = fw::registry::windows();
+    if (std::none_of(open.cbegin(), open.cend(), [this](const fw::Window* w) { return w != this && w->visible(); }))
+        fw::ref<maincalc>().setVisible(true);
     Close();
 }
 
