@@ -6,6 +6,7 @@
 // the rounds in which the window itself was hidden or shown: it should be 0.
 #include "calculator/maincalc.h"
 #include "benchprogram.h"
+#include "framework/dispatch.h"
 #include "preferences/prefswindow.h"
 
 #include <benchmark/benchmark.h>
@@ -38,7 +39,11 @@ private:
 
 using Button = fw::PushButton* prefswindow::*;
 
-void push(Button button) { (fw::ref<prefswindow>().*button)->Push(); }
+// As a click does: the handler runs as one, and the screen follows when it returns.
+void push(Button button)
+{
+    fw::dispatch([button] { (fw::ref<prefswindow>().*button)->Push(); });
+}
 
 void apply(benchmark::State& state, Button before, Button theme, bool painted)
 {
@@ -66,7 +71,20 @@ void apply(benchmark::State& state, Button before, Button theme, bool painted)
     state.counters["rounds_hidden"] = rounds;
 }
 
+// For scale: Qt repaints the whole calculator window, nothing changed.
+void repaint(benchmark::State& state)
+{
+    for (auto _ : state) {
+        window->topLevel()->update();
+        for (QWidget* child : window->topLevel()->findChildren<QWidget*>())
+            child->update();
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace
+
+BENCHMARK(repaint)->Unit(benchmark::kMillisecond);
 
 // The theme put on before each round differs from the one timed.
 #define THEME(name, before, theme)                                                                             \
