@@ -8,8 +8,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QToolBar>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -61,22 +63,23 @@ QImage onScreen(QWidget* window, QPoint probe, QRgb expected)
     return shot;
 }
 
-// The user opens the preferences window on its Themes page and clicks a theme button.
-void choose(const QString& button)
+// A click of the real mouse through the X server, in the middle of a widget.
+bool clickOnScreen(QWidget* widget)
 {
-    prefswindow& prefs = fw::ref<prefswindow>();
-    prefs.Show();
-    prefs.TabPanel1->setValue(1);
-    auto* b = dynamic_cast<fw::PushButton*>(prefs.control(button));
-    QVERIFY(b);
-    testing::click(*b);
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    QProcess xdotool;
+    xdotool.start(u"xdotool"_s, {u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s});
+    return QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 20000)
+           && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
 }
+
+QWidget* toolButton(maincalc& w, fw::ToolItem* item) { return w.toolBar()->widgetForAction(item->action()); }
 
 } // namespace
 
-// The calculator window on an X11 desktop with a window manager (desktop.sh):
-// the six looks as screenshots next to this program, and a theme never takes
-// the window off the screen.
+// The calculator window on an X11 desktop with a window manager (desktop.sh),
+// driven with the real mouse: the six looks as screenshots next to this
+// program, and a theme never takes the window off the screen.
 class ThemesX11Test : public QObject {
     Q_OBJECT
 
@@ -97,28 +100,36 @@ private slots:
         QDir().mkpath(shots_);
     }
 
+    // As a user chooses them: the toolbar, and the preferences window for the white theme.
     void sixLooks()
     {
-        struct Look {
-            const char* file;
-            const char* button; // nullptr: the default look through its confirmation
-            QRgb fill;
-        };
-        const Look looks[] = {
-            {"2-classwhite", "PushButton2", 0xFFFFFF},   {"3-blueneon", "PushButton4", 0x08009C},
-            {"4-greenglow", "PushButton5", 0x0CAF00},    {"5-fieryred", "PushButton6", 0xAA0014},
-            {"6-purpleparadise", "purpleparadise", 0xAA0094},
-        };
-
         testing::Program program;
         maincalc& calc = fw::ref<maincalc>();
         QVERIFY(QTest::qWaitForWindowExposed(calc.topLevel()));
         program.clock.advance(500); // the top panel in place
         QVERIFY(onScreen(calc.topLevel(), welcomePanel(calc), 0x000000).save(shots_ + u"/1-default.png"_s));
 
+        struct Look {
+            const char* file;
+            fw::ToolItem* item; // none: the white theme's button in the preferences window
+            QRgb fill;
+        };
+        const Look looks[] = {
+            {"2-blueneon", calc.blueneon_menubar, 0x08009C},    {"3-greenglow", calc.green_menubar, 0x0CAF00},
+            {"4-fieryred", calc.fiery_menubar, 0xAA0014},       {"5-purpleparadise", calc.Purple_menubar, 0xAA0094},
+            {"6-classwhite", nullptr, 0xFFFFFF},
+        };
         MapCounter counter(calc.topLevel());
         for (const Look& look : looks) {
-            choose(QString::fromLatin1(look.button));
+            if (look.item) {
+                QVERIFY(clickOnScreen(toolButton(calc, look.item)));
+            } else {
+                prefswindow& prefs = fw::ref<prefswindow>();
+                prefs.Show();
+                prefs.TabPanel1->setValue(1);
+                QVERIFY(QTest::qWaitForWindowExposed(prefs.topLevel()));
+                QVERIFY(clickOnScreen(prefs.PushButton2->widget()));
+            }
             const QImage shot = onScreen(calc.topLevel(), welcomePanel(calc), look.fill);
             QVERIFY(shot.save(shots_ + u'/' + QLatin1String(look.file) + u".png"_s));
             QCOMPARE(shot.pixel(welcomePanel(calc)) & 0xFFFFFF, look.fill);
@@ -127,15 +138,18 @@ private slots:
         }
 
         // Back to the design look: the confirmation, "YES", and a new window 2 s later.
-        choose(u"PushButton1"_s);
+        QVERIFY(clickOnScreen(toolButton(calc, calc.black_menubar)));
+        QVERIFY(QTest::qWaitFor([] { return fw::existing<resetprogramcheck>() != nullptr; }, 5000));
         resetprogramcheck& check = *fw::existing<resetprogramcheck>();
         QVERIFY(QTest::qWaitForWindowExposed(check.topLevel()));
         QVERIFY(onScreen(check.topLevel(), QPoint(1, 1), check.topLevel()->grab().toImage().pixel(1, 1))
                     .save(shots_ + u"/resetprogramcheck.png"_s));
-        testing::click(*check.PushButton1);
+        QVERIFY(clickOnScreen(check.PushButton1->widget()));
+        QVERIFY(QTest::qWaitFor([&] { return check.closed(); }, 5000));
+        QCOMPARE(counter.unmaps, 0);
         program.clock.advance(2000);
+        QVERIFY(calc.closed());
         maincalc& rebuilt = *fw::existing<maincalc>();
-        QVERIFY(&rebuilt != &calc);
         QVERIFY(QTest::qWaitForWindowExposed(rebuilt.topLevel()));
         program.clock.advance(500);
         const QImage shot = onScreen(rebuilt.topLevel(), welcomePanel(rebuilt), 0x000000);

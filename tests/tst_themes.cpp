@@ -203,6 +203,48 @@ private slots:
         QCOMPARE(second.closed(), preferencesClosed);
     }
 
+    // The stored key brings the theme back when the calculator window opens at the next start.
+    void themeComesBackAtTheNextStart_data()
+    {
+        addThemeColumns();
+        addThemeRows();
+    }
+
+    void themeComesBackAtTheNextStart()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, key);
+        QFETCH(QString, fill);
+        QFETCH(QString, border);
+        QFETCH(QString, text);
+        QFETCH(QString, backdrop);
+        QFETCH(bool, white);
+
+        QStringList design;
+        QByteArray preferences;
+        {
+            testing::Program program;
+            design = colours(fw::ref<maincalc>());
+            choose(button);
+            QFile file(program.configFolder() + u"/Ombrelux.prefs"_s);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            preferences = file.readAll();
+        }
+
+        testing::Program program;
+        QFile file(program.configFolder() + u"/Ombrelux.prefs"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(preferences) == preferences.size());
+        file.close();
+        maincalc& calc = fw::ref<maincalc>();
+
+        QVERIFY(calc.visible());
+        QCOMPARE(colours(calc), themed(design, fill, border, text));
+        QCOMPARE(calc.backdrop(), pictures::byName(backdrop));
+        QCOMPARE(calc.hasBackColor(), white);
+        QCOMPARE(stored(), key);
+        QVERIFY(!fw::ref<prefswindow>().visible());
+    }
+
     void whiteBackgroundStaysUnderTheNextTheme()
     {
         testing::Program program;
@@ -514,6 +556,27 @@ private slots:
         QCOMPARE(fw::existing<maincalc>(), &calc);
         QVERIFY(calc.visible());
         QCOMPARE(colours(calc), look);
+    }
+
+    // A theme that keeps the preferences window keeps its timer: the rebuild
+    // comes, and the new window's opening applies the theme stored last.
+    void themeThatKeepsPreferencesLeavesTheRebuild()
+    {
+        testing::Program program;
+        maincalc& calc = fw::ref<maincalc>();
+        const QStringList design = colours(calc);
+        choose(u"PushButton1"_s);
+        testing::click(*fw::existing<resetprogramcheck>()->PushButton1);
+        program.clock.advance(1000);
+        choose(u"PushButton4"_s);
+        program.clock.advance(1000);
+
+        QVERIFY(calc.closed());
+        maincalc* rebuilt = fw::existing<maincalc>();
+        QVERIFY(rebuilt && rebuilt->visible());
+        QCOMPARE(colours(*rebuilt), themed(design, u"08009C"_s, u"FFFFFF"_s, u"FFFFFF"_s));
+        QCOMPARE(stored(), u"blueneon"_s);
+        QVERIFY(!quitAsked());
     }
 
     // While the confirmation is open the other windows take no input.
