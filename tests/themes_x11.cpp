@@ -145,7 +145,7 @@ private slots:
         QVERIFY(onScreen(check.topLevel(), QPoint(1, 1), check.topLevel()->grab().toImage().pixel(1, 1))
                     .save(shots_ + u"/resetprogramcheck.png"_s));
         QVERIFY(clickOnScreen(check.PushButton1->widget()));
-        QVERIFY(QTest::qWaitFor([&] { return check.closed(); }, 5000));
+        QVERIFY(QTest::qWaitFor([] { return fw::existing<resetprogramcheck>() == nullptr; }, 5000));
         QCOMPARE(counter.unmaps, 0);
         program.clock.advance(2000);
         QVERIFY(calc.closed());

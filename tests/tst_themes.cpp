@@ -511,7 +511,7 @@ private slots:
         top->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(top));
         QTest::keyClick(top->windowHandle(), Qt::Key_Return);
-        QVERIFY(check.closed());
+        QCOMPARE(fw::existing<resetprogramcheck>(), nullptr);
         QCOMPARE(fw::ref<prefswindow>().resettheme->mode(), 2);
     }
 
