@@ -35,7 +35,8 @@ Program::Program(bool withApplication)
     QObject::connect(&watchdog_, &QTimer::timeout, [this] {
         if (dialogsExpected)
             return;
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
+        // A window of the program that keeps the others from input is not a dialog box.
+        if (QWidget* dialog = QApplication::activeModalWidget(); dialog && !fw::Window::fromWidget(dialog)) {
             unexpectedDialogs_ << dialog->windowTitle();
             dialog->close();
         }

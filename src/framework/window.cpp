@@ -581,6 +581,10 @@ void Window::build()
     if (layout.value(u"maximize").toBool())
         flags |= Qt::WindowMaximizeButtonHint;
     widget_->setWindowFlags(flags);
+    // Frame 1, a movable modal window: while it is shown the other windows take
+    // no input, yet showing it returns at once, so no handler waits for it.
+    if (layout.value(u"frame").toInt() == 1)
+        widget_->setWindowModality(Qt::ApplicationModal);
     setBackColor(colorOf(layout.value(u"backColor"), Color(0xFFFFFF)));
     setHasBackColor(layout.value(u"hasBackColor").toBool());
     layoutVisible_ = layout.value(u"visible").toBool(true);

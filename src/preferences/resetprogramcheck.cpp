@@ -1,0 +1,32 @@
+#include "preferences/resetprogramcheck.h"
+
+#include "calculator/maincalc.h"
+#include "preferences/prefswindow.h"
+
+#include <algorithm>
+
+void resetprogramcheck::bindControls()
+{
+    FW_BIND(StaticText1);
+    FW_BIND(StaticText2);
+    FW_BIND(PushButton1);
+    FW_BIND(PushButton2);
+
+    PushButton1->onAction = [this] { PushButton1_Action(); };
+    PushButton2->onAction = [this] { PushButton2_Action(); };
+}
+
+// "YES": the preferences window's timer rebuilds the calculator window a little later.
+void resetprogramcheck::PushButton1_Action()
+{
+    fw::ref<prefswindow>().resettheme->setMode(2);
+    // The program ends with its last visible window, and the rebuild is still
+    // to come: with nothing else on screen the calculator window shows now.
+    const std::vector<fw::Window*> open = fw::registry::windows();
+    if (std::none_of(open.cbegin(), open.cend(), [this](const fw::Window* w) { return w != this && w->visible(); }))
+        fw::ref<maincalc>().setVisible(true);
+    Close();
+}
+
+// "NO", like the close box, only closes; the default look is stored already.
+void resetprogramcheck::PushButton2_Action() { Close(); }
