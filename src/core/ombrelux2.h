@@ -5,6 +5,8 @@
 // The application object: the menu commands and the last word on errors.
 class ombrelux2 final : public fw::Application {
 public:
+    bool Event_UnhandledException(const fw::RuntimeException& error) override;
+
     bool _Checkupdates_Action();
     bool _aboutus_Action();
     bool _preferences_Action();

@@ -1,0 +1,258 @@
+#include "calculator/maincalc.h"
+#include "core/noticealert.h"
+#include "core/ombrelux2.h"
+#include "core/startup.h"
+#include "fixture.h"
+#include "framework/services.h"
+#include "preferences/prefswindow.h"
+
+#include <settings.h>
+
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+const QString productSite = QString::fromUtf8(settings::productSite);
+const QString developerSite = QString::fromUtf8(settings::developerSite);
+
+// Chooses a menu item as the user does: its handler runs through the dispatcher.
+void choose(const char* item) { startup::app()->chooseMenuItem(QString::fromLatin1(item)); }
+
+// What the calculator window recorded of its update check: a failure code ("" for
+// none) and whether an update is offered.
+void recordCheck(const QString& failure, bool offered)
+{
+    maincalc& calc = fw::ref<maincalc>();
+    calc.unabletocheck->setVisible(!failure.isEmpty());
+    if (!failure.isEmpty())
+        calc.unabletocheck->setText(failure);
+    calc.importantupdatedis->setVisible(offered);
+}
+
+QString alertHeading() { return fw::existing<noticealert>() ? fw::existing<noticealert>()->alerttitle->text() : QString(); }
+QString alertText() { return fw::existing<noticealert>() ? fw::existing<noticealert>()->alerttext->text() : QString(); }
+
+const QString noUpdate = QStringLiteral("There are no updates available for Ombrelux at this time. Please try again later.\n"
+                                        "If you feel that this is an error, please visit ")
+                         + productSite + QStringLiteral(" today!");
+
+QString failed(const QString& code, const QString& guess)
+{
+    return QStringLiteral("Unable to check for updates. Error code: ") + code
+           + QStringLiteral(" please send this code to me immediatly!\n\nOmbrelux guesses: ") + guess;
+}
+
+} // namespace
+
+// The application's menu commands, and what becomes of an error no handler caught.
+class MenuCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void checkForUpdates_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("text");
+        const QString noConnection = QStringLiteral(
+            "Error code 103 generally means no internet connection. Do you have an internet connection? "
+            "Is Ombrelux being blocked by a firewall?");
+        const QString noIdea = QStringLiteral("No Idea!");
+        const QString update = QStringLiteral(
+            "There is an update available! Please update using the updater that was just launched, or visit the "
+            "'about' screen to update manually. You may also visit our website at: ") + productSite;
+        QTest::newRow("failed 103") << "103" << false << "ERROR" << failed("103", noConnection);
+        QTest::newRow("failed 1030") << "1030" << false << "ERROR" << failed("1030", noIdea);
+        QTest::newRow("failed 101") << "101" << false << "ERROR" << failed("101", noIdea);
+        QTest::newRow("failed 0103") << "0103" << false << "ERROR" << failed("0103", noIdea);
+        QTest::newRow("failed and offered") << "103" << true << "ERROR" << failed("103", noConnection);
+        QTest::newRow("offered") << "" << true << "UPDATE AVAILABLE" << update;
+        QTest::newRow("neither") << "" << false << "No update available" << noUpdate;
+    }
+
+    void checkForUpdates()
+    {
+        QFETCH(QString, failure);
+        QFETCH(bool, offered);
+        QFETCH(QString, heading);
+        QFETCH(QString, text);
+        testing::Program program;
+        recordCheck(failure, offered);
+        choose("Checkupdates");
+        QVERIFY(fw::existing<noticealert>());
+        QVERIFY(fw::existing<noticealert>()->visible());
+        QCOMPARE(alertHeading(), heading);
+        QCOMPARE(alertText(), text);
+        QVERIFY(program.browser.addresses.isEmpty());
+    }
+
+    // A closed calculator window is created again by the command; its own check
+    // cannot have answered yet.
+    void checkForUpdatesAfterCalculatorClosed()
+    {
+        testing::Program program;
+        recordCheck(QStringLiteral("103"), true);
+        maincalc* closed = &fw::ref<maincalc>();
+        closed->Close();
+        choose("Checkupdates");
+        QVERIFY(fw::existing<maincalc>());
+        QVERIFY(fw::existing<maincalc>() != closed);
+        QVERIFY(fw::existing<maincalc>()->visible());
+        QCOMPARE(alertHeading(), QStringLiteral("No update available"));
+        QCOMPARE(alertText(), noUpdate);
+    }
+
+    // An open alert takes the new texts and keeps counting from where it was.
+    void checkForUpdatesWhileAlertOpen()
+    {
+        testing::Program program;
+        fw::ref<maincalc>();
+        choose("Checkupdates");
+        noticealert* alert = fw::existing<noticealert>();
+        QVERIFY(alert);
+        program.clock.advance(5000);
+        recordCheck(QStringLiteral("103"), false);
+
+        choose("Checkupdates");
+        QCOMPARE(fw::existing<noticealert>(), alert);
+        QCOMPARE(alertHeading(), QStringLiteral("ERROR"));
+        QVERIFY(alertText().startsWith(QStringLiteral("Unable to check for updates. Error code: 103 ")));
+        QCOMPARE(alert->PushButton1->caption(), QStringLiteral("Dismiss (15)"));
+        program.clock.advance(15000);
+        QCOMPARE(alert->PushButton1->caption(), QStringLiteral("Dismiss (0)"));
+        program.clock.advance(1000);
+        QVERIFY(!fw::existing<noticealert>()); // 21 s after it opened
+    }
+
+    void preferences_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::newRow("closed") << "closed";
+        QTest::newRow("hidden") << "hidden";
+        QTest::newRow("shown") << "shown";
+    }
+
+    // Shows the window and puts the cover back over the Twitter tab, every time.
+    void preferences()
+    {
+        QFETCH(QString, start);
+        testing::Program program;
+        fw::ref<maincalc>();
+        prefswindow* before = nullptr;
+        if (start == u"closed") {
+            if (prefswindow* open = fw::existing<prefswindow>())
+                open->Close();
+        } else {
+            before = &fw::ref<prefswindow>();
+            before->PushButton9->setVisible(false);
+            before->TabPanel1->setValue(2);
+            before->setVisible(start == u"shown");
+        }
+        for (int time = 1; time <= 2; ++time) {
+            choose("preferences");
+            prefswindow* prefs = fw::existing<prefswindow>();
+            QVERIFY(prefs);
+            QVERIFY(prefs->visible());
+            QVERIFY(prefs->PushButton9->visible());
+            if (before) {
+                QCOMPARE(prefs, before);
+                QCOMPARE(prefs->TabPanel1->value(), 2);
+            }
+            prefs->PushButton9->setVisible(false);
+        }
+    }
+
+    void loadCalculationScreen_data()
+    {
+        QTest::addColumn<bool>("closedFirst");
+        QTest::newRow("open window") << false;
+        QTest::newRow("after close") << true;
+    }
+
+    // Both panels are put in place at once; nothing slides afterwards.
+    void loadCalculationScreen()
+    {
+        QFETCH(bool, closedFirst);
+        testing::Program program;
+        maincalc* first = &fw::ref<maincalc>();
+        if (closedFirst)
+            first->Close();
+        choose("loadcalculation");
+        maincalc* calc = fw::existing<maincalc>();
+        QVERIFY(calc);
+        QCOMPARE(calc != first, closedFirst);
+        QCOMPARE(calc->welcomebox->top(), 366);
+        QCOMPARE(calc->ratingcalculate->top(), 71);
+        QCOMPARE(calc->StaticText1->text(), QStringLiteral("EVENT: New Calculation Screen Loaded..."));
+        program.clock.advance(1000);
+        QCOMPARE(calc->welcomebox->top(), 366);
+        QCOMPARE(calc->ratingcalculate->top(), 71);
+    }
+
+    void webSite_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("visitsite") << "visitsite" << developerSite + QStringLiteral("/desktop/");
+        QTest::newRow("devblog") << "devblog" << developerSite + QStringLiteral("/desktop/devblog");
+    }
+
+    void webSite()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, address);
+        testing::Program program;
+        fw::ref<maincalc>();
+        const auto windowsBefore = fw::registry::windows().size();
+        choose(qPrintable(item));
+        QCOMPARE(program.browser.addresses, QStringList{address});
+        QCOMPARE(fw::registry::windows().size(), windowsBefore);
+        QVERIFY(!fw::existing<noticealert>());
+    }
+
+    void errorReachesAlert_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("runtime") << 0 << "RuntimeException: Layout \"x\" is broken";
+        QTest::newRow("nil object") << 1 << "NilObjectException: Nil object";
+        QTest::newRow("standard") << 2 << "RuntimeException: vector::at";
+        QTest::newRow("anything else") << 3 << "RuntimeException: Unknown error";
+    }
+
+    // An error escaping a handler ends only that handler: the alert shows it and
+    // the program goes on with every window as it was.
+    void errorReachesAlert()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        testing::Program program;
+        maincalc& calc = fw::ref<maincalc>();
+        calc.ratinginput->setText(QStringLiteral("1850"));
+        startup::app()->bindMenuHandler(QStringLiteral("loadcalculation"), [kind]() -> bool {
+            switch (kind) {
+            case 0: throw fw::RuntimeException(QStringLiteral("Layout \"x\" is broken"));
+            case 1: throw fw::NilObjectException();
+            case 2: throw std::out_of_range("vector::at");
+            default: throw 42;
+            }
+        });
+        choose("loadcalculation");
+        QVERIFY(fw::existing<noticealert>());
+        QVERIFY(fw::existing<noticealert>()->visible());
+        QCOMPARE(alertHeading(), QStringLiteral("Ombrelux has experienced an error"));
+        QCOMPARE(alertText(), text);
+        QCOMPARE(fw::existing<maincalc>(), &calc);
+        QCOMPARE(calc.ratinginput->text(), QStringLiteral("1850"));
+        QVERIFY(program.messageBox.texts.isEmpty());
+
+        choose("Checkupdates"); // the next command runs as usual
+        QCOMPARE(alertHeading(), QStringLiteral("No update available"));
+    }
+};
+
+QTEST_MAIN(MenuCommandsTest)
+#include "tst_menucommands.moc"
