@@ -8,6 +8,14 @@
 
 #include <settings.h>
 
+#include <QAccessible>
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <stdexcept>
@@ -43,6 +51,130 @@ QString failed(const QString& code, const QString& guess)
     return QStringLiteral("Unable to check for updates. Error code: ") + code
            + QStringLiteral(" please send this code to me immediatly!\n\nOmbrelux guesses: ") + guess;
 }
+
+// --- as a user on a real X display ---------------------------------------------------
+
+// Real input through the X server, as the user's mouse and keyboard make it.
+void xdotool(const QStringList& arguments)
+{
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
+}
+
+void clickAt(const QPoint& global)
+{
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+             QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+QAction* actionTitled(const QWidget& menu, const QString& title)
+{
+    for (QAction* a : menu.actions())
+        if (a->text() == title)
+            return a;
+    return nullptr;
+}
+
+// Opens each menu of the path with a click, then clicks the command.
+void chooseWithMouse(fw::Window& window, const QStringList& path)
+{
+    QWidget* menu = static_cast<QMainWindow*>(window.topLevel())->menuBar();
+    for (const QString& title : path) {
+        QAction* action = actionTitled(*menu, title);
+        QVERIFY2(action, qPrintable(title));
+        const QRect place = qobject_cast<QMenuBar*>(menu) ? static_cast<QMenuBar*>(menu)->actionGeometry(action)
+                                                          : static_cast<QMenu*>(menu)->actionGeometry(action);
+        clickAt(menu->mapToGlobal(place.center()));
+        if (!action->menu())
+            break;
+        QTRY_VERIFY(action->menu()->isVisible());
+        menu = action->menu();
+    }
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+}
+
+void pressKeys(fw::Window& window, const QString& keys)
+{
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window.topLevel()->winId()),
+             QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+}
+
+// A window as assistive technology reads it from the application's tree: the
+// labels' names and the text fields' values, found by the window's title.
+struct Reading {
+    bool found = false;
+    QStringList labels, fields;
+};
+
+void readInto(QAccessibleInterface* node, Reading& reading)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* child = node->child(i);
+        if (!child)
+            continue;
+        if (child->role() == QAccessible::StaticText)
+            reading.labels << child->text(QAccessible::Name);
+        else if (child->role() == QAccessible::EditableText)
+            reading.fields << child->text(QAccessible::Value);
+        readInto(child, reading);
+    }
+}
+
+Reading readWindow(const QString& title)
+{
+    Reading reading;
+    QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+    for (int i = 0; app && i < app->childCount(); ++i) {
+        QAccessibleInterface* window = app->child(i);
+        if (window && window->text(QAccessible::Name) == title && !window->state().invisible) {
+            reading.found = true;
+            readInto(window, reading);
+        }
+    }
+    return reading;
+}
+
+const QString alertTitle = QStringLiteral("Ombrelux needs your attention");
+
+bool alertReads(const QString& heading, const QString& text)
+{
+    const Reading alert = readWindow(alertTitle);
+    return alert.found && alert.labels.contains(heading) && alert.fields == QStringList{text};
+}
+
+// The desktop's own browser service, handing pages to whatever xdg-open is on
+// the PATH: here a stand-in that writes each address it is given to a file.
+class StandInBrowser {
+public:
+    StandInBrowser()
+    {
+        const QString script = folder_.filePath(QStringLiteral("xdg-open"));
+        QFile file(script);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(log()).toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", folder_.path().toLocal8Bit() + ':' + qgetenv("PATH"));
+        const fw::Platform doubles = fw::platform();
+        fw::useRealPlatform();
+        fw::BrowserService* desktop = fw::platform().browser;
+        fw::platform() = doubles;
+        fw::platform().browser = desktop;
+    }
+
+    QString log() const { return folder_.filePath(QStringLiteral("opened")); }
+    QStringList opened() const
+    {
+        QFile file(log());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    QTemporaryDir folder_;
+};
+
+bool onX11() { return QGuiApplication::platformName() == u"xcb"; }
 
 } // namespace
 
@@ -251,6 +383,42 @@ private slots:
 
         choose("Checkupdates"); // the next command runs as usual
         QCOMPARE(alertHeading(), QStringLiteral("No update available"));
+    }
+
+    // A user at a real display: commands chosen from the menu bar with the mouse
+    // and with their keys, the alert read through the accessibility tree, the
+    // pages handed to the desktop's browser.
+    void asUser()
+    {
+        if (!onX11())
+            QSKIP("needs an X display with a window manager (run by the X11 suite)");
+        testing::Program program;
+        StandInBrowser browser;
+        maincalc& calc = fw::ref<maincalc>();
+        QVERIFY(QTest::qWaitForWindowExposed(calc.topLevel()));
+
+        chooseWithMouse(calc, {QStringLiteral("Help"), QStringLiteral("Check for Updates")});
+        QTRY_VERIFY(alertReads(QStringLiteral("No update available"), noUpdate));
+
+        recordCheck(QStringLiteral("103"), true);
+        pressKeys(calc, QStringLiteral("ctrl+u"));
+        QTRY_VERIFY(alertReads(QStringLiteral("ERROR"),
+                               failed(QStringLiteral("103"),
+                                      QStringLiteral("Error code 103 generally means no internet connection. Do you "
+                                                     "have an internet connection? Is Ombrelux being blocked by a "
+                                                     "firewall?"))));
+
+        pressKeys(calc, QStringLiteral("ctrl+l"));
+        QTRY_COMPARE(calc.ratingcalculate->top(), 71);
+        QVERIFY(readWindow(calc.title()).labels.contains(QStringLiteral("EVENT: New Calculation Screen Loaded...")));
+
+        chooseWithMouse(calc, {QStringLiteral("Help"), QStringLiteral("Visit Ombreluxs website")});
+        chooseWithMouse(calc, {QStringLiteral("Help"), QStringLiteral("Visit Developer Blog")});
+        QTRY_COMPARE(browser.opened(), (QStringList{developerSite + QStringLiteral("/desktop/"),
+                                                    developerSite + QStringLiteral("/desktop/devblog")}));
+
+        chooseWithMouse(calc, {QStringLiteral("Tools"), QStringLiteral("Preferences")});
+        QTRY_VERIFY(readWindow(QStringLiteral("Ombrelux - Preferences")).found);
     }
 };
 
