@@ -20,17 +20,19 @@ using HttpHeaders = QList<QPair<QString, QString>>;
 QString headerValue(const HttpHeaders& headers, QStringView name);
 
 // Codes of a socket's error event. The event comes only when no HTTP status
-// came back; an answer with a status, whatever the status, is a page.
+// came back; an answer with a status, whatever the status, is a page. Qt's
+// network errors map onto them in one table in http.cpp.
 namespace HttpError {
 inline constexpr int Other = 100;        // any other failure before an answer
-inline constexpr int Refused = 101;      // connection refused
-inline constexpr int Closed = 102;       // closed or reset by the peer before an answer
+inline constexpr int Refused = 101;      // connection refused (also by a proxy)
+inline constexpr int Closed = 102;       // closed or reset before an answer; Qt reports an answer
+                                         // that is not HTTP (garbage for a status line) this way too
 inline constexpr int HostNotFound = 103; // the host name could not be resolved
 inline constexpr int TimedOut = 104;     // the network gave up waiting
 inline constexpr int Tls = 105;          // TLS handshake or certificate failure
-inline constexpr int Protocol = 106;     // the peer's answer is not HTTP
-inline constexpr int Unsupported = 107;  // not an http or https address
-inline constexpr int TooLarge = 108;     // the body passed the size limit; the request was aborted
+inline constexpr int Protocol = 106;     // an HTTP answer Qt could not take apart
+inline constexpr int Unsupported = 107;  // not a valid http or https address
+inline constexpr int TooLarge = 108;     // the body passed HttpBodyLimit; the request was aborted
 } // namespace HttpError
 
 // The largest body a socket reads; past it the request fails with HttpError::TooLarge.
@@ -49,18 +51,21 @@ bool mayCarryCredentials(const QUrl& url);
 // - One request at a time: starting another abandons the one in flight, whose
 //   events never come.
 // - Request headers set by the program stay on the socket for every later
-//   request; setting a name again (letter case ignored) replaces its value.
+//   request; setting a name again (letter case ignored) replaces it.
 //   The socket's own headers are "Accept: */*" and "Accept-Language: en",
 //   besides Qt's; a POST carries Content-Length (0 for an empty body) and no
 //   Content-Type unless the program sets one.
 // - The address is text the caller has already percent-encoded where needed:
-//   it is sent as written, never encoded or decoded again. Only http and https
-//   addresses are requested; anything else raises the error event (from the
-//   event loop, never inside the call). User info in an address is never sent.
-// - Redirects are not followed: a 301 is a page like any other status.
-// - The body is decoded as UTF-8 (invalid bytes become U+FFFD), otherwise
-//   exactly as received. A body over HttpBodyLimit aborts the request with
-//   the error event.
+//   it is parsed strictly and sent as written, nothing encoded again; only
+//   escaped unreserved characters ("%7E") go out plain ("~"), which means the
+//   same. Only http and https addresses are requested; anything else raises
+//   the error event (from the event loop, never inside the call). User info
+//   in an address is never sent.
+// - Redirects are not followed: a 301 is a page like any other status. Cookies
+//   are neither kept nor sent.
+// - The body is decoded as UTF-8 (invalid bytes become U+FFFD, a byte-order
+//   mark stays as U+FEFF), otherwise exactly as received. A body over
+//   HttpBodyLimit aborts the request with the error event.
 // - A 401 raises the authentication event with the answer's headers and an
 //   empty user name and password; when the handler returns true, the same
 //   request (method, address, headers, body) goes out once more with Basic
@@ -69,6 +74,9 @@ bool mayCarryCredentials(const QUrl& url);
 //   has not been set, the 401 is delivered as a page. Credentials are sent
 //   only after a 401 and only where mayCarryCredentials() allows: elsewhere
 //   the handler is not asked and the 401 is the page.
+// - The page event carries the address as the program gave it. The socket is
+//   free when a page or error handler runs, so the handler may start the next
+//   request on it.
 // - When its window closes, the socket aborts its request and raises no event
 //   again. A handler may close its own window.
 class HTTPSocket {

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace testing {
+
+// What the loopback server does with one request.
+struct Answer {
+    enum class Kind { Bytes, Close, Endless };
+    Kind kind = Kind::Bytes;
+    QList<QByteArray> pieces; // written one after another, a short pause between, then the server closes
+    bool hold = false;        // waits for LoopbackServer::release() before answering
+
+    // A page with its status, Content-Length, "Connection: close" and the extra header lines given.
+    static Answer page(int status, const QByteArray& body, const QList<QByteArray>& headerLines = {});
+    // Exactly these bytes, in the pieces given.
+    static Answer raw(const QByteArray& bytes);
+    static Answer inPieces(const QList<QByteArray>& pieces);
+    // Closes the connection as soon as the request has arrived, answering nothing.
+    static Answer closeAtOnce();
+    // A 200 header without a length, then a body that never ends.
+    static Answer endless();
+    // This answer, held until release().
+    Answer held() const;
+};
+
+// An HTTP server on 127.0.0.1 and an ephemeral port, in the test's own
+// process and event loop. It answers each request by the path of its address
+// (the query left out) and closes the connection; it records the exact bytes
+// of every request. A path without an answer gets a 404 page.
+class LoopbackServer : public QObject {
+    Q_OBJECT
+public:
+    LoopbackServer();
+    ~LoopbackServer() override;
+
+    quint16 port() const;
+    // "http://127.0.0.1:<port>" followed by the path given.
+    QString url(const QString& path = {}) const;
+
+    // Every request for path gets this answer.
+    void on(const QByteArray& path, const Answer& answer);
+    // The n-th request for path gets the n-th answer; the last one repeats.
+    void on(const QByteArray& path, const QList<Answer>& answers);
+
+    // Every connection gets this answer as soon as it is accepted, before any request
+    // is read: for clients that wait for the server to speak first, as TLS does.
+    void onConnect(const Answer& answer);
+
+    // Sends the answers held so far.
+    void release();
+    int heldCount() const { return int(held_.size()); }
+
+    // The requests received, in order: request line, header lines and body, byte for byte.
+    const QList<QByteArray>& requests() const { return requests_; }
+    // Connections still open, and what the server has sent over all of them.
+    int openConnections() const { return open_; }
+    qint64 bytesSent() const { return sent_; }
+
+    // A port on 127.0.0.1 where nothing listens: connections are refused.
+    static quint16 closedPort();
+
+signals:
+    void requestReceived();
+
+private:
+    struct Connection;
+    void accept();
+    void readFrom(QTcpSocket* socket);
+    void respond(QTcpSocket* socket, const Answer& answer);
+    void writePieces(QTcpSocket* socket, QList<QByteArray> pieces);
+    void feed(QTcpSocket* socket);
+
+    QTcpServer* server_;
+    QHash<QByteArray, QList<Answer>> answers_;
+    QHash<QByteArray, int> asked_;
+    std::optional<Answer> atConnect_;
+    QHash<QTcpSocket*, QByteArray> buffers_;
+    QList<QPair<QTcpSocket*, Answer>> held_;
+    QList<QByteArray> requests_;
+    int open_ = 0;
+    qint64 sent_ = 0;
+};
+
+} // namespace testing

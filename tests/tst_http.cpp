@@ -1,0 +1,442 @@
+#include "fixture.h"
+#include "loopbackserver.h"
+#include "framework/http.h"
+#include "framework/window.h"
+
+#include <QNetworkProxy>
+#include <QScopeGuard>
+#include <QTest>
+#include <QUrl>
+
+using testing::Answer;
+using testing::LoopbackServer;
+
+Q_DECLARE_METATYPE(testing::Answer)
+
+namespace {
+
+// What a socket's handlers saw, one line per event.
+struct Event {
+    QString socket;
+    QString kind; // "page" or "error"
+    int value = 0; // the status or the code
+    QString url;
+    fw::HttpHeaders headers;
+    QString body;
+};
+
+// A window with two sockets, a repeating timer and a button, each recording what reaches it.
+class httptest final : public fw::Window {
+public:
+    httptest() : fw::Window(QStringLiteral("httptest")) {}
+    fw::Timer* ticker{};
+    fw::HTTPSocket* first{};
+    fw::PushButton* button{};
+    fw::HTTPSocket* second{};
+
+    QList<Event> events;
+    int ticks = 0;
+    int pushes = 0;
+
+protected:
+    void bindControls() override
+    {
+        FW_BIND(ticker);
+        FW_BIND(first);
+        FW_BIND(button);
+        FW_BIND(second);
+        ticker->onAction = [this] { ++ticks; };
+        button->onAction = [this] { ++pushes; };
+        for (fw::HTTPSocket* socket : {first, second}) {
+            socket->onPageReceived = [this, socket](const QString& url, int status, const fw::HttpHeaders& headers,
+                                                    const QString& body) {
+                events.append({socket->name(), QStringLiteral("page"), status, url, headers, body});
+            };
+            socket->onError = [this, socket](int code) {
+                events.append({socket->name(), QStringLiteral("error"), code, {}, {}, {}});
+            };
+        }
+    }
+};
+
+const QString limitBody = QString(int(fw::HttpBodyLimit), u'a');
+
+// Everything but the Authorization line of a request.
+QByteArray withoutAuthorization(QByteArray request)
+{
+    const qsizetype at = request.indexOf("\r\nAuthorization: ");
+    if (at >= 0)
+        request.remove(at, request.indexOf("\r\n", at + 2) - at);
+    return request;
+}
+
+} // namespace
+
+class HttpTest : public QObject {
+    Q_OBJECT
+private slots:
+    void serverBehaviours_data()
+    {
+        QTest::addColumn<QString>("address"); // {server} and {closed} stand for loopback bases
+        QTest::addColumn<Answer>("answer");   // what the server does with a request for /page
+        QTest::addColumn<bool>("atConnect");  // the answer comes before the request is read
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("body");
+
+        const QString page = QStringLiteral("{server}/page");
+        const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+        QTest::newRow("200, line ends kept") << page << Answer::page(200, "one\r\ntwo\nthree\r") << false
+                                             << "page" << 200 << "one\r\ntwo\nthree\r";
+        QTest::newRow("404 is a page") << page << Answer::page(404, "missing") << false << "page" << 404 << "missing";
+        QTest::newRow("500 is a page") << page << Answer::page(500, "broken") << false << "page" << 500 << "broken";
+        QTest::newRow("301 is not followed")
+            << page << Answer::page(301, "moved", {"Location: /elsewhere"}) << false << "page" << 301 << "moved";
+        QTest::newRow("body in two chunks, a character split between them")
+            << page << Answer::inPieces({chunked + "4\r\ncaf\xC3\r\n", "8\r\n\xA9 crème\r\n0\r\n\r\n"}) << false
+            << "page" << 200 << "café crème";
+        QTest::newRow("not UTF-8") << page << Answer::page(200, "a\xFF b\xC3(") << false << "page" << 200
+                                   << "a\uFFFD b\uFFFD(";
+        QTest::newRow("byte-order mark and NUL kept")
+            << page << Answer::page(200, QByteArray("\xEF\xBB\xBFyes\0update", 13)) << false << "page" << 200
+            << QStringLiteral("\uFEFFyes") + QChar(0) + QStringLiteral("update");
+        QTest::newRow("empty body") << page << Answer::page(200, "") << false << "page" << 200 << "";
+        QTest::newRow("no length: the body ends when the server closes")
+            << page << Answer::raw("HTTP/1.1 200 OK\r\n\r\nto the end") << false << "page" << 200 << "to the end";
+        QTest::newRow("body of exactly the limit")
+            << page << Answer::page(200, limitBody.toLatin1()) << false << "page" << 200 << limitBody;
+        QTest::newRow("connection refused")
+            << "{closed}/page" << Answer() << false << "error" << fw::HttpError::Refused << "";
+        QTest::newRow("host name not resolved")
+            << "http://nothing.invalid/page" << Answer() << false << "error" << fw::HttpError::HostNotFound << "";
+        QTest::newRow("accepts and closes at once")
+            << page << Answer::closeAtOnce() << true << "error" << fw::HttpError::Closed << "";
+        QTest::newRow("closes after reading the request")
+            << page << Answer::closeAtOnce() << false << "error" << fw::HttpError::Closed << "";
+        // Qt sends the request again a few times, then calls the answer a closed connection.
+        QTest::newRow("garbage instead of a status line")
+            << page << Answer::raw("SSH-2.0-OpenSSH_9.2p1\r\n") << false << "error" << fw::HttpError::Closed << "";
+        QTest::newRow("TLS to a server that does not speak it")
+            << QStringLiteral("https://127.0.0.1:{port}/page") << Answer::raw("HTTP/1.1 400 Bad Request\r\n\r\n")
+            << true << "error" << fw::HttpError::Tls << "";
+        QTest::newRow("never stops sending")
+            << page << Answer::endless() << false << "error" << fw::HttpError::TooLarge << "";
+        QTest::newRow("body one byte over the limit")
+            << page << Answer::page(200, limitBody.toLatin1() + 'a') << false << "error" << fw::HttpError::TooLarge
+            << "";
+        QTest::newRow("ftp address") << "ftp://127.0.0.1:{port}/page" << Answer() << false << "error"
+                                     << fw::HttpError::Unsupported << "";
+        QTest::newRow("file address") << "file:///etc/hostname" << Answer() << false << "error"
+                                      << fw::HttpError::Unsupported << "";
+        QTest::newRow("not an address") << "no address at all" << Answer() << false << "error"
+                                        << fw::HttpError::Unsupported << "";
+        QTest::newRow("empty address") << "" << Answer() << false << "error" << fw::HttpError::Unsupported << "";
+    }
+
+    void serverBehaviours()
+    {
+        QFETCH(QString, address);
+        QFETCH(Answer, answer);
+        QFETCH(bool, atConnect);
+        testing::Program program;
+        LoopbackServer server;
+        if (atConnect)
+            server.onConnect(answer);
+        else
+            server.on("/page", answer);
+        const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(LoopbackServer::closedPort());
+        address.replace(QStringLiteral("{server}"), server.url())
+            .replace(QStringLiteral("{port}"), QString::number(server.port()))
+            .replace(QStringLiteral("{closed}"), closed);
+
+        auto& w = fw::ref<httptest>();
+        w.first->Get(address);
+        QVERIFY(w.events.isEmpty()); // never from inside the call
+        QVERIFY(w.first->busy());
+        QTRY_COMPARE_WITH_TIMEOUT(w.events.size(), 1, 10000);
+        QTRY_COMPARE(server.openConnections(), 0); // an endless answer too has been cut off
+
+        const Event& e = w.events.first();
+        QCOMPARE(e.socket, QStringLiteral("first"));
+        QTEST(e.kind, "event");
+        QTEST(e.value, "value");
+        QTEST(e.body, "body");
+        if (e.kind == u"page")
+            QCOMPARE(e.url, address);
+        QVERIFY(!w.first->busy());
+        for (const QByteArray& request : server.requests())
+            QVERIFY2(request.startsWith("GET /page HTTP/1.1\r\n"), request.constData()); // no redirect followed
+    }
+
+    void exactRequestBytes()
+    {
+        testing::Program program;
+        LoopbackServer server;
+        server.on("/page", Answer::page(200, "ok", {"Set-Cookie: session=1"}));
+        auto& w = fw::ref<httptest>();
+        const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(server.port()) + "\r\n";
+        const QByteArray qtOwn = "Connection: Keep-Alive\r\nAccept-Encoding: zstd, br, gzip, deflate\r\n"
+                                 "User-Agent: Mozilla/5.0\r\n\r\n";
+
+        // The query goes out as the caller encoded it.
+        w.first->Get(server.url(QStringLiteral("/page?q=a%20b%0Ac%2Bd%25e%26f%3Dg+h&x=1")));
+        QTRY_COMPARE(w.events.size(), 1);
+        QCOMPARE(fw::headerValue(w.events.at(0).headers, u"SET-COOKIE"), QStringLiteral("session=1"));
+        QCOMPARE(server.requests().at(0), "GET /page?q=a%20b%0Ac%2Bd%25e%26f%3Dg+h&x=1 HTTP/1.1\r\n" + host +
+                                              "Accept: */*\r\nAccept-Language: en\r\n" + qtOwn);
+
+        // The program's headers stay for later requests; setting one again replaces it.
+        w.first->SetRequestHeader(QStringLiteral("Cache-Control"), QStringLiteral("no-store"));
+        w.first->SetRequestHeader(QStringLiteral("Content-type"), QStringLiteral("application/x-www-form-urlencoded"));
+        w.first->SetRequestHeader(QStringLiteral("cache-control"), QStringLiteral("no-cache"));
+        w.first->Post(server.url(QStringLiteral("/page?status=caf%C3%A9")), {});
+        QTRY_COMPARE(w.events.size(), 2);
+        const QByteArray headers = host + "Accept: */*\r\nAccept-Language: en\r\ncache-control: no-cache\r\n"
+                                          "Content-type: application/x-www-form-urlencoded\r\n";
+        QCOMPARE(server.requests().at(1),
+                 "POST /page?status=caf%C3%A9 HTTP/1.1\r\n" + headers + "Content-Length: 0\r\n" + qtOwn);
+        w.first->Post(server.url(QStringLiteral("/page")), "line one\r\nline two\xC3\xA9");
+        QTRY_COMPARE(w.events.size(), 3);
+        QCOMPARE(server.requests().at(2), "POST /page HTTP/1.1\r\n" + headers + "Content-Length: 20\r\n" + qtOwn +
+                                              "line one\r\nline two\xC3\xA9");
+
+        // Without a Content-Type of the program's, a POST carries none.
+        w.second->Post(server.url(QStringLiteral("/page")), "a=1");
+        QTRY_COMPARE(w.events.size(), 4);
+        QCOMPARE(server.requests().at(3), "POST /page HTTP/1.1\r\n" + host +
+                                              "Accept: */*\r\nAccept-Language: en\r\nContent-Length: 3\r\n" + qtOwn +
+                                              "a=1");
+    }
+
+    void heldAnswerLeavesTheWindowWorking()
+    {
+        testing::Program program;
+        LoopbackServer server;
+        server.on("/slow", Answer::page(200, "at last").held());
+        auto& w = fw::ref<httptest>();
+        w.first->Get(server.url(QStringLiteral("/slow")));
+        QTRY_COMPARE(server.heldCount(), 1);
+
+        program.clock.advance(1000);
+        QCOMPARE(w.ticks, 2);
+        w.button->Push();
+        testing::click(*w.button);
+        QCOMPARE(w.pushes, 2);
+        w.Hide(); // a hidden window still hears its sockets
+        QVERIFY(w.events.isEmpty());
+        QVERIFY(w.first->busy());
+
+        server.release();
+        QTRY_COMPARE(w.events.size(), 1);
+        QCOMPARE(w.events.at(0).body, QStringLiteral("at last"));
+        QVERIFY(!w.visible());
+    }
+
+    void oneRequestAtATime()
+    {
+        testing::Program program;
+        LoopbackServer server;
+        server.on("/slow", Answer::page(200, "slow").held());
+        server.on("/fast", Answer::page(200, "fast"));
+        server.on("/next", Answer::page(200, "next"));
+        auto& w = fw::ref<httptest>();
+
+        // A new request abandons the one in flight: its answer never comes.
+        w.first->Get(server.url(QStringLiteral("/slow")));
+        QTRY_COMPARE(server.heldCount(), 1);
+        w.first->Get(server.url(QStringLiteral("/fast")));
+        QTRY_COMPARE(w.events.size(), 1);
+        QCOMPARE(w.events.at(0).body, QStringLiteral("fast"));
+        QTRY_COMPARE(server.heldCount(), 0); // the abandoned request's connection is gone
+
+        // A handler may start the next request on its own socket.
+        w.first->onPageReceived = [&w, &server](const QString&, int, const fw::HttpHeaders&, const QString& body) {
+            w.events.append({QStringLiteral("first"), QStringLiteral("page"), 200, {}, {}, body});
+            if (body == u"fast")
+                w.first->Get(server.url(QStringLiteral("/next")));
+        };
+        w.first->Get(server.url(QStringLiteral("/fast")));
+        QTRY_COMPARE(w.events.size(), 3);
+        QCOMPARE(w.events.at(2).body, QStringLiteral("next"));
+        QVERIFY(!w.first->busy());
+    }
+
+    void closedWindowHearsNothing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("closed while both requests wait") << "close";
+        QTest::newRow("closed by one socket's handler while the other waits") << "close from handler";
+        QTest::newRow("deleted while both requests wait") << "delete";
+    }
+
+    void closedWindowHearsNothing()
+    {
+        QFETCH(QString, how);
+        testing::Program program;
+        LoopbackServer server;
+        server.on("/a", Answer::page(200, "a").held());
+        server.on("/b", Answer::page(200, "b").held());
+        auto& w = fw::ref<httptest>();
+        bool firstRan = false;
+        bool secondRan = false;
+        w.first->onPageReceived = [&](const QString&, int, const fw::HttpHeaders&, const QString&) {
+            firstRan = true;
+            w.Close();
+            w.first->Get(server.url(QStringLiteral("/a"))); // a closed window starts nothing
+        };
+        w.second->onPageReceived = [&](const QString&, int, const fw::HttpHeaders&, const QString&) {
+            secondRan = true;
+        };
+        w.second->onError = [&](int) { secondRan = true; };
+        w.second->Get(server.url(QStringLiteral("/b")));
+        QTRY_COMPARE(server.heldCount(), 1);
+        if (how == u"close from handler")
+            server.on("/a", Answer::page(200, "a")); // its handler closes the window while /b waits
+        w.first->Get(server.url(QStringLiteral("/a")));
+
+        if (how == u"close from handler") {
+            QTRY_VERIFY(firstRan);
+        } else {
+            QTRY_COMPARE(server.heldCount(), 2);
+            if (how == u"close")
+                w.Close();
+            else
+                fw::registry::clear();
+        }
+        QTRY_COMPARE(server.openConnections(), 0); // the requests in flight were aborted
+        server.release();
+        QCoreApplication::processEvents();
+        QCOMPARE(secondRan, false);
+        QCOMPARE(server.requests().size(), 2);
+        testing::settle();
+    }
+
+    void authentication_data()
+    {
+        QTest::addColumn<QList<Answer>>("answers");
+        QTest::addColumn<QList<bool>>("replies"); // what the handler returns, in turn; none: no handler
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+
+        const Answer challenge = Answer::page(401, "who are you?", {"WWW-Authenticate: Basic realm=\"posts\""});
+        const Answer bare = Answer::page(401, "still no");
+        const Answer welcome = Answer::page(200, "welcome");
+        QTest::newRow("sent again with the credentials")
+            << QList<Answer>{challenge, welcome} << QList<bool>{true} << 2 << 200 << "welcome";
+        QTest::newRow("refused by the handler: the 401 is the page")
+            << QList<Answer>{challenge, welcome} << QList<bool>{false} << 1 << 401 << "who are you?";
+        QTest::newRow("a second 401 asks again; refused, it is the page")
+            << QList<Answer>{challenge, bare, welcome} << QList<bool>{true, false} << 2 << 401 << "still no";
+        QTest::newRow("no handler: the 401 is the page")
+            << QList<Answer>{challenge, welcome} << QList<bool>{} << 1 << 401 << "who are you?";
+    }
+
+    void authentication()
+    {
+        QFETCH(QList<Answer>, answers);
+        QFETCH(QList<bool>, replies);
+        testing::Program program;
+        LoopbackServer server;
+        server.on("/statuses/update.xml", answers);
+        auto& w = fw::ref<httptest>();
+        QList<fw::HttpHeaders> asked;
+        bool startedEmpty = true;
+        if (!replies.isEmpty())
+            w.first->onAuthenticationRequired = [&](const fw::HttpHeaders& headers, QString& user, QString& password) {
+                startedEmpty = startedEmpty && user.isEmpty() && password.isEmpty();
+                user = QStringLiteral("ann");
+                password = QStringLiteral("pässword:1");
+                asked.append(headers);
+                return replies.value(asked.size() - 1);
+            };
+        w.first->SetRequestHeader(QStringLiteral("Cache-Control"), QStringLiteral("no-cache"));
+        w.first->Post(server.url(QStringLiteral("/statuses/update.xml?status=hi%20there")), "body");
+        QTRY_COMPARE(w.events.size(), 1);
+        QTRY_COMPARE(server.openConnections(), 0);
+
+        QCOMPARE(asked.size(), replies.size());
+        QVERIFY(startedEmpty);
+        if (!asked.isEmpty())
+            QCOMPARE(fw::headerValue(asked.first(), u"www-authenticate"), QStringLiteral("Basic realm=\"posts\""));
+        QTEST(int(server.requests().size()), "requests");
+        QTEST(w.events.at(0).value, "status");
+        QTEST(w.events.at(0).body, "body");
+
+        // Credentials never go before a 401; a resend is the same request with them.
+        const QByteArray original = server.requests().at(0);
+        QVERIFY(!original.contains("Authorization"));
+        for (const QByteArray& again : server.requests().mid(1)) {
+            QVERIFY(again.contains("\r\nAuthorization: Basic " + QByteArray("ann:pässword:1").toBase64() + "\r\n"));
+            QCOMPARE(withoutAuthorization(again), original);
+        }
+
+        // The next request starts without credentials again.
+        server.on("/statuses/update.xml", Answer::page(200, "fine"));
+        w.first->Get(server.url(QStringLiteral("/statuses/update.xml")));
+        QTRY_COMPARE(w.events.size(), 2);
+        QVERIFY(!server.requests().last().contains("Authorization"));
+    }
+
+    void credentialsOnlyWhereTheyStayPrivate_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("may");
+        QTest::newRow("https") << "https://posting.example/statuses" << true;
+        QTest::newRow("http to 127.0.0.1") << "http://127.0.0.1:8080/x" << true;
+        QTest::newRow("http to 127.9.8.7") << "http://127.9.8.7/x" << true;
+        QTest::newRow("http to ::1") << "http://[::1]:8080/x" << true;
+        QTest::newRow("http to localhost") << "http://LocalHost/x" << true;
+        QTest::newRow("http to a name") << "http://posting.example/statuses" << false;
+        QTest::newRow("http to a name starting like loopback") << "http://127.0.0.1.example/x" << false;
+        QTest::newRow("http to a name under localhost's") << "http://localhost.example/x" << false;
+        QTest::newRow("http to another address") << "http://10.0.0.1/x" << false;
+        QTest::newRow("ftp to loopback") << "ftp://127.0.0.1/x" << false;
+    }
+
+    void credentialsOnlyWhereTheyStayPrivate()
+    {
+        QFETCH(QString, address);
+        QTEST(fw::mayCarryCredentials(QUrl(address)), "may");
+    }
+
+    void noCredentialsOverPlainHttpToAnotherHost()
+    {
+        // The loopback server stands in as the proxy that carries plain http to another host.
+        testing::Program program;
+        LoopbackServer proxy;
+        proxy.on("/statuses/update.xml", Answer::page(401, "who are you?", {"WWW-Authenticate: Basic realm=\"x\""}));
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                         proxy.port()));
+        const auto noProxy = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
+        auto& w = fw::ref<httptest>();
+        int asked = 0;
+        w.first->onAuthenticationRequired = [&](const fw::HttpHeaders&, QString& user, QString& password) {
+            ++asked;
+            user = QStringLiteral("ann");
+            password = QStringLiteral("secret");
+            return true;
+        };
+        w.first->Post(QStringLiteral("http://posting.example/statuses/update.xml?status=hi"), {});
+        QTRY_COMPARE(w.events.size(), 1);
+
+        QCOMPARE(asked, 0);
+        QCOMPARE(w.events.at(0).value, 401);
+        QCOMPARE(proxy.requests().size(), 1);
+        QVERIFY(proxy.requests().at(0).startsWith("POST http://posting.example/statuses/update.xml?status=hi "));
+        QVERIFY(!proxy.requests().at(0).contains("Authorization"));
+    }
+
+    void layoutSocketsAreControls()
+    {
+        testing::Program program;
+        auto& w = fw::ref<httptest>();
+        QCOMPARE(w.socket(QStringLiteral("first")), w.first);
+        QCOMPARE(w.socket(QStringLiteral("second")), w.second);
+        QCOMPARE(w.socket(QStringLiteral("ticker")), nullptr);
+        QCOMPARE(w.control(QStringLiteral("first")), nullptr);
+    }
+};
+
+QTEST_MAIN(HttpTest)
+#include "tst_http.moc"
