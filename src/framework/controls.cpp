@@ -483,11 +483,18 @@ void RoundRectangle::setOval(int width, int height)
 namespace {
 class TabWidget final : public QWidget {
 public:
-    explicit TabWidget(QWidget* parent) : QWidget(parent), bar(new QTabBar(this)) {}
+    explicit TabWidget(QWidget* parent) : QWidget(parent), bar(new QTabBar(this)) { bar->setExpanding(false); }
     QTabBar* bar;
 
 protected:
-    void resizeEvent(QResizeEvent*) override { bar->setGeometry(0, 0, width(), bar->sizeHint().height()); }
+    // Tabs sit centred above the page, leaving the panel's top corners free.
+    void resizeEvent(QResizeEvent*) override { placeBar(); }
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::LayoutRequest)
+            placeBar();
+        return QWidget::event(e);
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -495,6 +502,14 @@ protected:
         frame.initFrom(this);
         frame.rect = rect().adjusted(0, bar->sizeHint().height() - 1, 0, 0);
         style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
+    }
+
+private:
+    void placeBar()
+    {
+        const QSize hint = bar->sizeHint();
+        const int w = qMin(hint.width(), width());
+        bar->setGeometry((width() - w) / 2, 0, w, hint.height());
     }
 };
 } // namespace

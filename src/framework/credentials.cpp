@@ -3,6 +3,9 @@
 
 #include "framework/services.h"
 
+#include <system_error>
+#include <thread>
+
 namespace fw {
 
 namespace {
@@ -23,10 +26,53 @@ const SecretSchema* schema()
 
 } // namespace
 
-SecretServiceStore::SecretServiceStore(const QString& application) : application_(application) {}
+// A process's first call connects to the session bus and agrees on an
+// encrypted session with the Secret Service, a key exchange that costs more
+// than everything else the call does. A lookup of no item does that beside
+// start-up; the first read or store waits for it, so libsecret is never
+// called from two threads at once and no event runs while a window waits.
+struct SecretServiceStore::WarmUp {
+    GCancellable* cancellable = g_cancellable_new();
+    std::thread thread;
+
+    explicit WarmUp(const QByteArray& application)
+    {
+        try {
+            thread = std::thread([this, application] {
+                SecretValue* none = secret_password_lookup_binary_sync(
+                    schema(), cancellable, nullptr, "application", application.constData(), "name", "", nullptr);
+                if (none)
+                    secret_value_unref(none);
+            });
+        } catch (const std::system_error&) {
+            // No thread: the first call does the work itself.
+        }
+    }
+    ~WarmUp()
+    {
+        g_cancellable_cancel(cancellable);
+        finish();
+        g_object_unref(cancellable);
+    }
+    void finish()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+SecretServiceStore::SecretServiceStore(const QString& application)
+    : application_(application), warmUp_(std::make_unique<WarmUp>(application.toUtf8()))
+{
+}
+
+SecretServiceStore::~SecretServiceStore() = default;
+
+void SecretServiceStore::ready() { warmUp_->finish(); }
 
 Credential SecretServiceStore::read(const QString& name)
 {
+    ready();
     const QByteArray app = application_.toUtf8(), key = name.toUtf8();
     GError* error = nullptr;
     SecretValue* value = secret_password_lookup_binary_sync(schema(), nullptr, &error, "application",
@@ -47,6 +93,7 @@ Credential SecretServiceStore::read(const QString& name)
 
 bool SecretServiceStore::store(const QString& name, const QString& value)
 {
+    ready();
     const QByteArray app = application_.toUtf8(), key = name.toUtf8();
     const QByteArray label = (application_ + QStringLiteral(": ") + name).toUtf8();
     QByteArray secret = value.toUtf8();

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace fw {
 
 class Resources;
@@ -50,11 +52,17 @@ public:
 class SecretServiceStore final : public CredentialStore {
 public:
     explicit SecretServiceStore(const QString& application);
+    ~SecretServiceStore() override;
+    SecretServiceStore(const SecretServiceStore&) = delete;
+    SecretServiceStore& operator=(const SecretServiceStore&) = delete;
     Credential read(const QString& name) override;
     bool store(const QString& name, const QString& value) override;
 
 private:
+    struct WarmUp;
+    void ready();
     QString application_;
+    std::unique_ptr<WarmUp> warmUp_;
 };
 
 // The platform services the program uses, chosen at start-up; tests swap in doubles.

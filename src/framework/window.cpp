@@ -224,6 +224,9 @@ void Window::Close()
 
 void Window::closeByUser()
 {
+    // Window managers may offer a close button the layout did not ask for.
+    if (!(widget_->windowFlags() & Qt::WindowCloseButtonHint))
+        return;
     Close();
     for (Window* w : registry::windows())
         if (w->visible())

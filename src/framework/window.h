@@ -69,7 +69,8 @@ public:
     QWidget* topLevel() const;
     QToolBar* toolBar();
     void create(); // builds the layout, shows it when visible, runs Event_Open
-    // Closes the window as the user asked; the program ends with the last window the user could see.
+    // Closes the window as the user asked, when it has a close box; the program
+    // ends with the last window the user could see.
     void closeByUser();
     static Window* fromWidget(const QWidget* topLevel);
 

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Runs a test program on a private session bus with a throwaway Secret Service:
+# a gnome-keyring-daemon whose login keyring is unlocked with a test password,
+# under a temporary home. The user's own bus and keyring are never touched.
+#   keyring.sh [--absent] <program> [arguments...]
+# --absent leaves the Secret Service out: the bus runs, nothing owns its name
+# and nothing can start it. The program learns which through
+# OMBRELUX_SECRET_SERVICE (running or absent).
+set -euo pipefail
+
+service=running
+if [ "${1:-}" = "--absent" ]; then service=absent; shift; fi
+[ $# -ge 1 ] || { echo "usage: $0 [--absent] <program> [arguments...]" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
+       XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL
+
+# A session bus of our own that activates no services, so nothing but the
+# daemon started below can answer for the Secret Service.
+cat >"$work/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$work</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+
+export OMBRELUX_SECRET_SERVICE=$service
+exec dbus-run-session --config-file="$work/bus.conf" -- bash -c '
+set -euo pipefail
+daemon=""
+stop() { if [ -n "$daemon" ]; then kill "$daemon" 2>/dev/null || true; wait "$daemon" 2>/dev/null || true; fi; }
+trap stop EXIT
+if [ "$OMBRELUX_SECRET_SERVICE" = running ]; then
+    printf "%s" "keyring test password" |
+        gnome-keyring-daemon --foreground --unlock --components=secrets >"$HOME/../keyring.log" 2>&1 &
+    daemon=$!
+    owned() {
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true"
+    }
+    for _ in $(seq 100); do owned && break; sleep 0.05; done
+    owned || { echo "keyring.sh: the Secret Service did not start" >&2; cat "$HOME/../keyring.log" >&2; exit 1; }
+fi
+status=0
+"$@" || status=$?
+exit $status
+' keyring "$@"
