@@ -32,9 +32,15 @@ private:
 };
 
 // The program as the tests drive it: a temporary home and configuration
-// folder, the manual clock, recording message box and browser, a keyring in
-// memory, the application object with its menu bar, and a watchdog that fails
-// the test on any modal dialog. Tears all of it down again.
+// folder, the manual clock, recording message box and browser, a keyring
+// in memory, the application object with its menu bar, and a watchdog that fails the test
+// on any modal dialog. Tears all of it down again.
+//
+// Test code runs outside every handler, so the screen follows what it does
+// at once; fw::dispatch() runs code as a handler, whose windows reach the
+// screen when it returns. A handler that leaves no window visible asks the
+// program to quit: startup::app()->quitStatus() shows it, and only a running
+// event loop (QCoreApplication::exec()) ends.
 class Program {
 public:
     explicit Program(bool withApplication = true);

@@ -11,6 +11,8 @@ class CalculationTest : public QObject {
 
     static const QString pleaseWait;
     static const QString noSizeTitle;
+    static const QString noSizeText;
+    static const QString scrolling;
 
     static fw::StaticText* label(maincalc& w, const QString& size)
     {
@@ -75,8 +77,7 @@ private slots:
         testing::click(*w.v2click);
         QCOMPARE(w.pointsreturn->text(), QStringLiteral("965"));
         QCOMPARE(w.ratingtopointsbar->text(), QStringLiteral("Rating to Points - 2v2"));
-        QCOMPARE(w.StaticText1->text(),
-                 QStringLiteral("EVENT: Scrolling calculation screen... Click the top left button for instant load"));
+        QCOMPARE(w.StaticText1->text(), scrolling);
         QCOMPARE(w.quickfixbox2->mode(), 2);
         QCOMPARE(w.startmove->mode(), 2);
         QCOMPARE(w.welcomeboxmove->mode(), 2);
@@ -103,7 +104,7 @@ private slots:
         w.pointsreturn->setText(QString());
         testing::click(*w.v3click);
         QCOMPARE(w.pointsreturn->text(), QStringLiteral("1118"));
-        QVERIFY(!w.StaticText1->text().isEmpty());
+        QCOMPARE(w.StaticText1->text(), scrolling);
         QCOMPARE(w.startmove->mode(), 2);
     }
 
@@ -139,7 +140,7 @@ private slots:
         QVERIFY(alert);
         QVERIFY(alert->visible());
         QCOMPARE(alert->alerttitle->text(), noSizeTitle);
-        QVERIFY(alert->alerttext->text().startsWith(QStringLiteral("You'll need to choose a team size")));
+        QCOMPARE(alert->alerttext->text(), noSizeText);
 
         const QStringList fills{QStringLiteral("0"), QStringLiteral("00"), QStringLiteral("000"),
                                 QStringLiteral("0000")};
@@ -180,7 +181,7 @@ private slots:
             type(w, key);
             QCOMPARE(fw::existing<noticealert>(), alert);
             QCOMPARE(alert->alerttitle->text(), noSizeTitle);
-            QVERIFY(!alert->alerttext->text().isEmpty());
+            QCOMPARE(alert->alerttext->text(), noSizeText);
         }
         QCOMPARE(w.ratinginput->text(), keys);
         QCOMPARE(w.pointsreturn->text(), pleaseWait); // no size: the wait text stays
@@ -297,6 +298,11 @@ private slots:
 
 const QString CalculationTest::pleaseWait = QStringLiteral("Please Wait...");
 const QString CalculationTest::noSizeTitle = QStringLiteral("You have not selected a team size");
+const QString CalculationTest::noSizeText =
+    QStringLiteral("You'll need to choose a team size from the top of the main Ombrelux window. Available choices "
+                   "include: 2v2, 3v3 and 5v5. After choosing your team size, you may then enter your rating.");
+const QString CalculationTest::scrolling =
+    QStringLiteral("EVENT: Scrolling calculation screen... Click the top left button for instant load");
 
 QTEST_MAIN(CalculationTest)
 #include "tst_calculation.moc"

@@ -54,10 +54,15 @@ QString failed(const QString& code, const QString& guess)
 
 // --- as a user on a real X display ---------------------------------------------------
 
-// Real input through the X server, as the user's mouse and keyboard make it.
+// Real input through the X server, as the user's mouse and keyboard make it;
+// the program goes on handling its events meanwhile.
 void xdotool(const QStringList& arguments)
 {
-    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    QVERIFY(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
 }
 
 void clickAt(const QPoint& global)

@@ -1,4 +1,8 @@
+#include "calculator/maincalc.h"
 #include "core/noticealert.h"
+#include "core/ombrelux2.h"
+#include "core/pictures.h"
+#include "core/startup.h"
 #include "fixture.h"
 #include "framework/text.h"
 
@@ -34,7 +38,7 @@ private slots:
         QCOMPARE(alert.width(), 377);
         QCOMPARE(alert.height(), 238);
         QVERIFY(alert.hasBackColor());
-        QVERIFY(alert.backdrop());
+        QCOMPARE(alert.backdrop(), neon_back());
         const Qt::WindowFlags flags = alert.topLevel()->windowFlags();
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
@@ -141,6 +145,35 @@ private slots:
         QCOMPARE(fresh.alerttitle->text(), QStringLiteral("Two"));
         program.clock.advance(1000);
         expectCount(fresh, 19);
+    }
+
+    // The calculator window closed while an alert is open: the program runs on
+    // with the alert, and ends with status 0 once the alert goes too.
+    void programEndsWithTheLastWindow_data()
+    {
+        QTest::addColumn<bool>("dismissed");
+        QTest::newRow("count-down") << false;
+        QTest::newRow("dismiss") << true;
+    }
+    void programEndsWithTheLastWindow()
+    {
+        QFETCH(bool, dismissed);
+        testing::Program program;
+        maincalc& calc = fw::ref<maincalc>();
+        testing::click(*calc.ratinginput); // no team size: the alert opens
+        noticealert* alert = fw::existing<noticealert>();
+        QVERIFY(alert);
+        calc.topLevel()->close();
+        QVERIFY(calc.closed());
+        QVERIFY(alert->visible());
+        QCOMPARE(startup::app()->quitStatus(), std::nullopt);
+        if (dismissed)
+            testing::click(*alert->PushButton1);
+        else
+            program.clock.advance(21000);
+        QCOMPARE(fw::existing<noticealert>(), nullptr);
+        QCOMPARE(startup::app()->quitStatus(), std::optional<int>(0));
+        testing::settle();
     }
 
     void closeWhileNoneIsOpen()

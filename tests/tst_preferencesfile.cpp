@@ -9,6 +9,7 @@
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using PreferencesFile::GetPreff;
@@ -28,6 +29,9 @@ private slots:
     void storeRefused();
     void unreadable_data();
     void unreadable();
+    void linkToAFileIsFollowed();
+    void folder_data();
+    void folder();
     void missingFolder();
     void largeFile();
     void permissionsKept();
@@ -89,6 +93,11 @@ void TestPreferencesFile::read_data()
     QTest::newRow("blank after key") << QByteArray("k=1\n k=2\nk =3\n") << "k " << "3";
     QTest::newRow("case differs") << QByteArray("Key=1\n") << "key" << "";
     QTest::newRow("crlf") << QByteArray("a=1\r\nb=2\r\n") << "b" << "2";
+    QTest::newRow("cr before crlf is the value's") << QByteArray("a=b\r\r\nc=d\n") << "a" << "b\r";
+    QTest::newRow("cr inside the value") << QByteArray("a=x\ry\n") << "a" << "x\ry";
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" "a=1\n") << "a" << "1";
+    QTest::newRow("second byte-order mark is the key's") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a=1\n")
+                                                         << QStringLiteral("\uFEFFa") << "1";
     QTest::newRow("no final newline") << QByteArray("a=1\nb=2") << "b" << "2";
     QTest::newRow("first match lacks =") << QByteArray("k\nk=1\n") << "k" << "";
     QTest::newRow("after line without =") << QByteArray("a=1\nbroken\nb=2\n") << "b" << "2";
@@ -134,8 +143,23 @@ void TestPreferencesFile::store_data()
                                             << QByteArray("k=1\n k=2\nk =9\n");
     QTest::newRow("case differs") << QByteArray("Key=1\n") << "key" << "2"
                                   << QByteArray("Key=1\nkey=2\n");
-    QTest::newRow("crlf written back with lf") << QByteArray("a=1\r\nb=2\r\n") << "b" << "3"
-                                               << QByteArray("a=1\nb=3\n");
+    QTest::newRow("crlf lines keep their ends") << QByteArray("a=1\r\nb=2\r\n") << "b" << "3"
+                                                << QByteArray("a=1\r\nb=3\r\n");
+    QTest::newRow("crlf file, new key") << QByteArray("a=1\r\n") << "b" << "2" << QByteArray("a=1\r\nb=2\n");
+    // Only a "\r" right before "\n" belongs to the line end.
+    QTest::newRow("cr before crlf kept") << QByteArray("a=b\r\r\nc=d\n") << "c" << "e"
+                                         << QByteArray("a=b\r\r\nc=e\n");
+    QTest::newRow("cr before lf kept") << QByteArray("a=b\r\nc=d\n") << "c" << "e"
+                                       << QByteArray("a=b\r\nc=e\n");
+    QTest::newRow("cr inside a value kept") << QByteArray("a=x\ry\n") << "b" << "1"
+                                            << QByteArray("a=x\ry\nb=1\n");
+    // A leading byte-order mark stays where it is.
+    QTest::newRow("byte-order mark, new key") << QByteArray("\xEF\xBB\xBF" "a=1\n") << "b" << "2"
+                                              << QByteArray("\xEF\xBB\xBF" "a=1\nb=2\n");
+    QTest::newRow("byte-order mark, first key") << QByteArray("\xEF\xBB\xBF" "a=1\n") << "a" << "2"
+                                                << QByteArray("\xEF\xBB\xBF" "a=2\n");
+    QTest::newRow("byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << "a" << "1"
+                                           << QByteArray("\xEF\xBB\xBF" "a=1\n");
     QTest::newRow("no final newline") << QByteArray("a=1\nb=2") << "c" << "3"
                                       << QByteArray("a=1\nb=2\nc=3\n");
     QTest::newRow("empty file") << QByteArray() << "a" << "1" << QByteArray("a=1\n");
@@ -176,6 +200,13 @@ void TestPreferencesFile::storeRefused_data()
     QTest::newRow("key holding newline") << QByteArray("a=1\n") << "x\ny" << "3";
     QTest::newRow("value holding newline") << QByteArray("a=1\n") << "b" << "3\nc=4";
     QTest::newRow("value holding cr") << QByteArray("a=1\n") << "b" << "3\r";
+    // UTF-8 cannot carry an unpaired surrogate: it would come back as "?".
+    QTest::newRow("key with a lone high surrogate") << QByteArray("a=1\n") << QString(QChar(0xD800)) << "3";
+    QTest::newRow("key with a lone low surrogate") << QByteArray("a=1\n") << QStringLiteral("k") + QChar(0xDC00)
+                                                   << "3";
+    QTest::newRow("value with a lone surrogate") << QByteArray("a=1\n") << "a" << QString(QChar(0xDBFF));
+    QTest::newRow("value with surrogates swapped") << QByteArray("a=1\n") << "a"
+                                                   << QString(QChar(0xDC00)) + QChar(0xD800);
 }
 
 void TestPreferencesFile::storeRefused()
@@ -189,33 +220,123 @@ void TestPreferencesFile::storeRefused()
     QVERIFY(readPrefs() == content);
 }
 
+// Anything but a regular file (or a link to one) at the file's place reads as
+// missing and makes stores fail, at once: opening a FIFO would block, and a
+// device could be read forever.
 void TestPreferencesFile::unreadable_data()
 {
-    QTest::addColumn<bool>("directory");
-    QTest::newRow("directory") << true;
-    QTest::newRow("no read permission") << false;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("directory") << "directory";
+    QTest::newRow("no read permission") << "no read permission";
+    QTest::newRow("fifo") << "fifo";
+    QTest::newRow("link to a fifo") << "link to a fifo";
+    QTest::newRow("link to a device") << "link to a device";
 }
 
 void TestPreferencesFile::unreadable()
 {
-    QFETCH(bool, directory);
+    QFETCH(QString, kind);
 
-    if (directory) {
+    const QByteArray path = QFile::encodeName(prefsPath());
+    const QByteArray fifo = QFile::encodeName(m_dir->path() + QStringLiteral("/fifo"));
+    if (kind == u"directory") {
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Ombrelux.prefs")));
-    } else {
+    } else if (kind == u"no read permission") {
         if (geteuid() == 0)
             QSKIP("root reads files whatever their permissions");
         writePrefs("a=1\n");
         QVERIFY(QFile::setPermissions(prefsPath(), {}));
-    }
-    QCOMPARE(GetPreff(QStringLiteral("a")), QString());
-    QVERIFY(!PutPreff(QStringLiteral("a"), QStringLiteral("2")));
-    if (directory) {
-        QVERIFY(QFileInfo(prefsPath()).isDir());
+    } else if (kind == u"fifo") {
+        QCOMPARE(mkfifo(path.constData(), 0600), 0);
+    } else if (kind == u"link to a fifo") {
+        QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
+        QCOMPARE(symlink(fifo.constData(), path.constData()), 0);
     } else {
+        QCOMPARE(symlink("/dev/zero", path.constData()), 0);
+    }
+    const QFileInfo before(prefsPath());
+
+    alarm(20); // a read that blocks ends the test here rather than at the run's time limit
+    const QString read = GetPreff(QStringLiteral("a"));
+    const bool stored = PutPreff(QStringLiteral("a"), QStringLiteral("2"));
+    alarm(0);
+    QCOMPARE(read, QString());
+    QVERIFY(!stored);
+
+    const QFileInfo after(prefsPath());
+    QCOMPARE(after.isDir(), before.isDir());
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isFile(), before.isFile());
+    if (kind == u"no read permission") {
         QVERIFY(QFile::setPermissions(prefsPath(), QFile::ReadOwner | QFile::WriteOwner));
         QCOMPARE(readPrefs(), QByteArray("a=1\n"));
     }
+}
+
+void TestPreferencesFile::linkToAFileIsFollowed()
+{
+    const QString target = m_dir->path() + QStringLiteral("/kept.prefs");
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("a=1\n");
+    }
+    QVERIFY(QFile::link(target, prefsPath()));
+
+    QCOMPARE(GetPreff(QStringLiteral("a")), QStringLiteral("1"));
+    QVERIFY(PutPreff(QStringLiteral("a"), QStringLiteral("2")));
+    QVERIFY(QFileInfo(prefsPath()).isSymLink());
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("a=2\n"));
+}
+
+// $XDG_CONFIG_HOME names the folder only as an absolute path; otherwise the
+// folder is ~/.config.
+void TestPreferencesFile::folder_data()
+{
+    QTest::addColumn<QByteArray>("configHome");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("absolute") << QByteArray("ABSOLUTE") << true;
+    QTest::newRow("relative") << QByteArray("relative/config") << false;
+    QTest::newRow("dot") << QByteArray(".") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestPreferencesFile::folder()
+{
+    QFETCH(QByteArray, configHome);
+    QFETCH(bool, used);
+
+    // The current folder holds "relative/config" and ".", each with a file.
+    const QString home = m_dir->path() + QStringLiteral("/home");
+    const QString work = m_dir->path() + QStringLiteral("/work");
+    const QString absolute = m_dir->path() + QStringLiteral("/absolute");
+    const QStringList folders{home + QStringLiteral("/.config"), work + QStringLiteral("/relative/config"), absolute};
+    for (const QString& folder : folders)
+        QVERIFY(QDir().mkpath(folder));
+    const auto put = [](const QString& folder, const QByteArray& content) {
+        QFile file(folder + QStringLiteral("/Ombrelux.prefs"));
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    };
+    QVERIFY(put(home + QStringLiteral("/.config"), "where=home\n"));
+    QVERIFY(put(work + QStringLiteral("/relative/config"), "where=relative\n"));
+    QVERIFY(put(work, "where=current\n"));
+    QVERIFY(put(absolute, "where=absolute\n"));
+    const QString oldCurrent = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work));
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", configHome == "ABSOLUTE" ? QFile::encodeName(absolute) : configHome);
+
+    const QString where = GetPreff(QStringLiteral("where"));
+    const bool stored = PutPreff(QStringLiteral("new"), QStringLiteral("1"));
+    QDir::setCurrent(oldCurrent);
+    QCOMPARE(where, QString::fromLatin1(used ? "absolute" : "home"));
+    QVERIFY(stored);
+    const QString folder = used ? absolute : home + QStringLiteral("/.config");
+    QFile file(folder + QStringLiteral("/Ombrelux.prefs"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("where=") + (used ? "absolute" : "home") + "\nnew=1\n");
 }
 
 void TestPreferencesFile::missingFolder()

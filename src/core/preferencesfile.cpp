@@ -10,8 +10,11 @@
 // - Key is the text before a line's first "=", value everything after it;
 //   nothing is trimmed. A line without "=" (an empty line too) has no value
 //   and its whole text is its key.
-// - "\r\n" line ends written by other tools read like "\n"; a store writes
-//   the whole file back with "\n" ends.
+// - A store changes only the values of the stored key's lines, or appends a
+//   line ended by "\n": every other byte stays as it was, "\r\n" line ends
+//   and a leading byte-order mark included, except that a last line without
+//   an end gets one. A "\r" that is not right before "\n" is part of the
+//   value.
 // - Bytes that are not UTF-8 read as U+FFFD, so other keys still read, but
 //   every store fails: writing the lines back would change those bytes.
 // - A store never drops, reorders or merges lines, so it refuses to touch a
@@ -38,9 +41,11 @@ Row parse(const QString& line)
     return {line.left(eq), line.mid(eq + 1)};
 }
 
-bool hasLineBreak(const QString& text)
+// Text that a line can hold and give back as it was: no line break, and no
+// unpaired surrogate, which UTF-8 cannot carry.
+bool fitsALine(const QString& text)
 {
-    return text.contains(u'\n') || text.contains(u'\r');
+    return !text.contains(u'\n') && !text.contains(u'\r') && text.isValidUtf16();
 }
 
 } // namespace
@@ -66,9 +71,8 @@ QString GetPreff(const QString& key)
 
 bool PutPreff(const QString& key, const QString& value)
 {
-    // A line break would split the entry into lines of its own, and a key
-    // holding "=" would read back as another key.
-    if (key.contains(u'=') || hasLineBreak(key) || hasLineBreak(value))
+    // A key holding "=" would read back as another key.
+    if (key.contains(u'=') || !fitsALine(key) || !fitsALine(value))
         return false;
     try {
         const QString folder = fw::preferencesFolder();
@@ -81,19 +85,20 @@ bool PutPreff(const QString& key, const QString& value)
 
         QString text;
         bool found = false;
-        for (const QString& line : file.lines) {
-            Row row = parse(line);
+        for (qsizetype i = 0; i < file.lines.size(); ++i) {
+            Row row = parse(file.lines[i]);
             if (!row.value)
                 return false;
             if (fw::text::equal(row.key, key)) {
                 row.value = value;
                 found = true;
             }
-            text += row.key + u'=' + *row.value + fw::text::EndOfLine;
+            const QString& end = file.ends[i];
+            text += row.key + u'=' + *row.value + (end.isEmpty() ? fw::text::EndOfLine : end);
         }
         if (!found)
             text += key + u'=' + value + fw::text::EndOfLine;
-        return fw::replaceFile(path, text.toUtf8());
+        return fw::replaceFile(path, (file.byteOrderMark ? fw::utf8ByteOrderMark : QByteArray()) + text.toUtf8());
     } catch (const std::bad_alloc&) {
         return false;
     }

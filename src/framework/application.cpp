@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyleFactory>
+#include <QThread>
 
 #include <algorithm>
 
@@ -162,7 +163,11 @@ void Application::run(MenuItem& item)
 
 void Application::Quit(int status)
 {
-    QCoreApplication::exit(status);
+    quitStatus_ = status;
+    // Outside a running loop (start-up, tests driving handlers directly) the
+    // request is kept: Framework::run() then ends at once with it.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(status);
 }
 
 void Application::reportUnhandled(const RuntimeException& error)
@@ -188,12 +193,50 @@ void Application::addShortcutsTo(QWidget& window)
 
 // --- dispatcher -------------------------------------------------------------------
 
+namespace {
+int handlerDepth = 0;
+int screenBase = 0; // the depth at which the screen catches up: 0, or that of a modal loop's caller
+
+// The program ends when a handler leaves no window the user can see (shown or
+// minimised); hidden windows do not keep it running.
+void endWithoutVisibleWindow()
+{
+    if (!currentApp)
+        return;
+    const std::vector<Window*> open = registry::windows();
+    if (std::none_of(open.cbegin(), open.cend(), [](const Window* w) { return w->visible(); }))
+        currentApp->Quit(0);
+}
+} // namespace
+
+HandlerScope::HandlerScope() { ++handlerDepth; }
+
+HandlerScope::~HandlerScope()
+{
+    if (--handlerDepth > screenBase)
+        return;
+    registry::showOnScreen();
+    if (handlerDepth == 0)
+        endWithoutVisibleWindow();
+}
+
+bool inHandler() { return handlerDepth > screenBase; }
+
+ModalScope::ModalScope() : savedBase_(screenBase)
+{
+    registry::showOnScreen();
+    screenBase = handlerDepth;
+}
+
+ModalScope::~ModalScope() { screenBase = savedBase_; }
+
 void dispatch(const std::function<void()>& handler)
 {
     auto report = [](const RuntimeException& error) {
         if (currentApp)
             currentApp->reportUnhandled(error);
     };
+    HandlerScope scope;
     try {
         handler();
     } catch (const RuntimeException& error) {
@@ -221,6 +264,9 @@ Framework::~Framework() = default;
 
 int Framework::run()
 {
+    const Application* app = Application::current();
+    if (app && app->quitStatus()) // asked for before the loop could run
+        return status_ = *app->quitStatus();
     status_ = QApplication::exec();
     return status_;
 }

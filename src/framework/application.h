@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QApplication;
 class QObject;
@@ -41,6 +42,8 @@ public:
 
     // Ends the event loop with this exit status.
     void Quit(int status = 0);
+    // The status of the last quit asked for, if any.
+    std::optional<int> quitStatus() const { return quitStatus_; }
 
     // Framework-internal.
     void reportUnhandled(const RuntimeException& error);
@@ -52,6 +55,7 @@ private:
     MenuBar* menuBar_ = nullptr;
     QHash<QString, std::function<bool()>> handlers_;
     std::unique_ptr<QObject> menuKeysFirst_;
+    std::optional<int> quitStatus_;
 };
 
 // The toolkit itself: set up before anything else, shut down last.

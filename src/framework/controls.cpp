@@ -110,6 +110,7 @@ void Control::attach(Control* holder, int page)
     if (holder_)
         holder_->held_.push_back(this);
     applyShown();
+    applyReach();
 }
 
 void Control::setLeft(int left) { moveBy(left - left_, 0); }
@@ -119,12 +120,14 @@ void Control::setWidth(int width)
 {
     width_ = width;
     widget_->resize(width_, height_);
+    applyReach();
 }
 
 void Control::setHeight(int height)
 {
     height_ = height;
     widget_->resize(width_, height_);
+    applyReach();
 }
 
 void Control::moveBy(int dx, int dy)
@@ -134,6 +137,7 @@ void Control::moveBy(int dx, int dy)
     left_ += dx;
     top_ += dy;
     widget_->move(left_, top_);
+    applyReach();
     for (Control* c : held_)
         c->moveBy(dx, dy);
 }
@@ -141,7 +145,7 @@ void Control::moveBy(int dx, int dy)
 void Control::setVisible(bool visible)
 {
     visible_ = visible;
-    applyShown();
+    window_->keepingFocus([this] { applyShown(); });
 }
 
 bool Control::shown() const
@@ -160,6 +164,35 @@ void Control::applyShown()
     widget_->setVisible(shown());
     for (Control* c : held_)
         c->applyShown();
+}
+
+// A control wholly outside the window's visible area only holds a value for
+// the program: Tab passes it by and it cannot take the focus.
+void Control::applyReach()
+{
+    const QRect area(0, 0, window_->width(), window_->height());
+    const bool reachable = QRect(left_, top_, width_, height_).intersects(area);
+    if (reachable == reachable_)
+        return;
+    reachable_ = reachable;
+    if (reachable) {
+        for (const auto& [w, policy] : focusPolicies_)
+            if (w)
+                w->setFocusPolicy(Qt::FocusPolicy(policy));
+        focusPolicies_.clear();
+        return;
+    }
+    QList<QWidget*> parts = widget_->findChildren<QWidget*>();
+    parts.prepend(widget_);
+    for (QWidget* w : parts) {
+        if (w->focusPolicy() != Qt::NoFocus) {
+            focusPolicies_.emplace_back(w, w->focusPolicy());
+            w->setFocusPolicy(Qt::NoFocus);
+        }
+    }
+    QWidget* focus = window_->topLevel()->focusWidget();
+    if (focus && (focus == widget_ || widget_->isAncestorOf(focus)))
+        focus->clearFocus();
 }
 
 void Control::setHelpTag(const QString& tag)
@@ -349,6 +382,7 @@ void PushButton::setBold(bool on)
 }
 
 void PushButton::setFont(const Font& font) { widget()->setFont(toQFont(font)); }
+bool PushButton::isDefault() const { return static_cast<QPushButton*>(widget())->isDefault(); }
 void PushButton::setDefault(bool on) { static_cast<QPushButton*>(widget())->setDefault(on); }
 bool PushButton::enabled() const { return widget()->isEnabled(); }
 void PushButton::setEnabled(bool on) { widget()->setEnabled(on); }

@@ -2,10 +2,12 @@
 
 #include "framework/color.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -62,6 +64,7 @@ private:
     friend class TabPanel;
     void moveBy(int dx, int dy);
     void applyShown();
+    void applyReach();
     void attach(Control* holder, int page);
 
     Window* window_;
@@ -72,6 +75,8 @@ private:
     std::vector<Control*> held_;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true;
+    bool reachable_ = true; // some part lies in the window's visible area
+    std::vector<std::pair<QPointer<QWidget>, int>> focusPolicies_; // kept while out of reach
     QString helpTag_;
 };
 
@@ -156,6 +161,7 @@ public:
     bool bold() const;
     void setBold(bool on);
     void setFont(const Font& font);
+    bool isDefault() const;
     void setDefault(bool on);
     bool enabled() const;
     void setEnabled(bool on);

@@ -1,5 +1,6 @@
 #include "framework/services.h"
 
+#include "framework/dispatch.h"
 #include "framework/picture.h"
 
 #include <QApplication>
@@ -62,8 +63,11 @@ bool RecordingBrowser::open(const QString& address)
 
 void MsgBox(const QString& text)
 {
-    if (platform().messageBox)
-        platform().messageBox->show(text);
+    if (!platform().messageBox)
+        return;
+    // The box opens over the windows as the handler has left them so far.
+    ModalScope modal;
+    platform().messageBox->show(text);
 }
 
 bool ShowURL(const QString& address)

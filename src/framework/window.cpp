@@ -15,7 +15,11 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
 
 #include <typeindex>
 #include <unordered_map>
@@ -53,20 +57,44 @@ public:
     ContentWidget* content;
     QToolBar* toolBar = nullptr;
 
+    // Listens to what the window manager reports of the native window's state.
+    void watchState()
+    {
+        QWindow* handle = windowHandle();
+        if (handle && handle != watched_) {
+            watched_ = handle;
+            handle->installEventFilter(this);
+        }
+    }
+
 protected:
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore(); // the framework closes and deletes windows itself
         dispatch([this] { window_.closeByUser(); });
     }
-    void changeEvent(QEvent* event) override
+    void keyPressEvent(QKeyEvent* event) override
     {
-        QMainWindow::changeEvent(event);
-        if (event->type() == QEvent::WindowStateChange) {
-            const bool was = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
-            window_.stateChanged(was);
-        }
+        // Reaches the window when the focused control leaves the key alone.
+        const bool enter = (event->key() == Qt::Key_Return && event->modifiers() == Qt::NoModifier)
+                           || (event->key() == Qt::Key_Enter && (event->modifiers() & ~Qt::KeypadModifier) == 0);
+        if (enter && window_.pushDefault())
+            return;
+        QMainWindow::keyPressEvent(event);
     }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == watched_ && event->type() == QEvent::WindowStateChange && event->spontaneous()) {
+            // Handled once Qt has brought the widget to the reported state.
+            const bool minimized = watched_->windowStates() & Qt::WindowMinimized;
+            QMetaObject::invokeMethod(this, [this, minimized] { window_.stateReported(minimized); },
+                                      Qt::QueuedConnection);
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
+
+private:
+    QWindow* watched_ = nullptr;
 };
 
 // --- registry --------------------------------------------------------------------
@@ -81,6 +109,12 @@ std::vector<Window*>& graveyard()
 {
     static std::vector<Window*> closed;
     return closed;
+}
+// Windows whose visibility or state handlers changed, for the screen to catch up.
+std::vector<Window*>& changedWindows()
+{
+    static std::vector<Window*> changed;
+    return changed;
 }
 PictureLookup pictureLookup = nullptr;
 } // namespace
@@ -123,6 +157,24 @@ void clear()
     purgeClosed();
 }
 
+void showOnScreen()
+{
+    static bool busy = false;
+    if (busy) // a handler run by a native change is done; its windows join the loop below
+        return;
+    busy = true;
+    try {
+        while (!changedWindows().empty()) {
+            Window* w = changedWindows().front();
+            changedWindows().erase(changedWindows().begin());
+            w->showOnScreen();
+        }
+    } catch (...) {
+        // Only running out of memory gets here; the screen stays as it was.
+    }
+    busy = false;
+}
+
 } // namespace registry
 
 // --- Window --------------------------------------------------------------------------
@@ -133,6 +185,7 @@ Window::~Window()
 {
     registry::remove(this);
     sockets_.clear();
+    std::erase(changedWindows(), this);
     timers_.clear();
     toolItems_.clear();
     controls_.clear();
@@ -174,15 +227,17 @@ void Window::setWidth(int width)
 {
     width_ = width;
     widget_->content->setFixedSize(width_, height_);
+    for (auto& c : controls_)
+        c->applyReach();
 }
 
 void Window::setHeight(int height)
 {
     height_ = height;
     widget_->content->setFixedSize(width_, height_);
+    for (auto& c : controls_)
+        c->applyReach();
 }
-
-bool Window::visible() const { return widget_->isVisible(); }
 
 void Window::setVisible(bool visible)
 {
@@ -196,27 +251,57 @@ void Window::Show()
 {
     if (closed_)
         return;
-    widget_->show();
-    widget_->raise();
+    visible_ = true;
+    raise_ = true; // showing an open window again brings it to the front
+    screenLater();
 }
 
-void Window::Hide() { widget_->hide(); }
-void Window::Minimize() { widget_->showMinimized(); }
-void Window::Restore() { widget_->showNormal(); }
-bool Window::minimized() const { return widget_->isMinimized(); }
+void Window::Hide()
+{
+    if (closed_)
+        return;
+    visible_ = false;
+    raise_ = false;
+    screenLater();
+}
+
+void Window::Minimize()
+{
+    if (closed_ || minimized_)
+        return;
+    HandlerScope scope;
+    minimized_ = true;
+    visible_ = true;
+    screenLater();
+    Event_Minimize();
+}
+
+void Window::Restore()
+{
+    if (closed_ || !minimized_)
+        return;
+    HandlerScope scope;
+    minimized_ = false;
+    visible_ = true;
+    screenLater();
+    Event_Restore();
+}
 
 void Window::Close()
 {
     if (closed_)
         return;
+    HandlerScope scope;
     dispatch([this] { Event_Close(); });
     closed_ = true;
+    visible_ = false;
     registry::remove(this);
+    std::erase(changedWindows(), this);
     for (auto& t : timers_)
         t->retire();
     for (auto& s : sockets_)
         s->retire();
-    widget_->hide();
+    widget_->hide(); // going away at once never flickers
     graveyard().push_back(this);
     if (graveyard().size() == 1)
         QMetaObject::invokeMethod(widget_.get(), [] { registry::purgeClosed(); }, Qt::QueuedConnection);
@@ -225,22 +310,128 @@ void Window::Close()
 void Window::closeByUser()
 {
     // Window managers may offer a close button the layout did not ask for.
-    if (!(widget_->windowFlags() & Qt::WindowCloseButtonHint))
-        return;
-    Close();
-    for (Window* w : registry::windows())
-        if (w->visible())
-            return;
-    if (Application* app = Application::current())
-        app->Quit(0); // the last window the user could see has gone
+    if (widget_->windowFlags() & Qt::WindowCloseButtonHint)
+        Close();
 }
 
-void Window::stateChanged(bool wasMinimized)
+void Window::screenLater()
 {
-    if (widget_->isMinimized() && !wasMinimized)
-        dispatch([this] { Event_Minimize(); });
-    else if (!widget_->isMinimized() && wasMinimized)
-        dispatch([this] { Event_Restore(); });
+    if (!inHandler()) { // code outside every handler (tests) sees the screen follow at once
+        showOnScreen();
+        return;
+    }
+    if (std::find(changedWindows().begin(), changedWindows().end(), this) == changedWindows().end())
+        changedWindows().push_back(this);
+}
+
+void Window::showOnScreen()
+{
+    if (closed_)
+        return;
+    WindowWidget& w = *widget_;
+    if (!visible_) {
+        w.hide();
+        raise_ = false;
+        return;
+    }
+    const bool shownMinimized = w.windowState() & Qt::WindowMinimized;
+    if (shownMinimized != minimized_ && !awaitingWindowManager()) {
+        askedState_ = minimized_;
+        askedAt_.start();
+        if (minimized_)
+            w.showMinimized();
+        else
+            w.showNormal();
+    } else if (!w.isVisible()) {
+        w.show();
+    }
+    if (raise_ && !minimized_)
+        w.raise();
+    raise_ = false;
+    w.watchState();
+}
+
+namespace {
+// How long a window manager may take to act on a state change (it takes
+// milliseconds; without one, nothing ever answers).
+constexpr qint64 windowManagerAnswer = 1000;
+} // namespace
+
+// One state change at a time: an X11 window manager that has not yet
+// minimised the window would ignore the restore that follows.
+bool Window::awaitingWindowManager() const
+{
+    return askedState_ && askedAt_.elapsed() < windowManagerAnswer;
+}
+
+// The window manager reports a state: its answer to what the program asked
+// (after which the screen catches up with what the program has asked since),
+// a late report of an older one, or a change the user made, which runs the
+// handler once.
+void Window::stateReported(bool minimized)
+{
+    if (closed_ || !visible_) {
+        askedState_.reset();
+        return;
+    }
+    if (askedState_) {
+        if (*askedState_ == minimized) {
+            askedState_.reset();
+            if (minimized != minimized_)
+                showOnScreen();
+            return;
+        }
+        if (awaitingWindowManager())
+            return;
+        askedState_.reset();
+    }
+    if (minimized == minimized_)
+        return;
+    minimized_ = minimized;
+    dispatch([this, minimized] {
+        if (minimized)
+            Event_Minimize();
+        else
+            Event_Restore();
+    });
+}
+
+void Window::keepingFocus(const std::function<void()>& change)
+{
+    // Hiding the focused control makes Qt move the focus to the next one and
+    // leave it there; a redraw (hide, then show again) would lose keystrokes.
+    QWidget* before = widget_->focusWidget();
+    change();
+    QWidget* now = widget_->focusWidget();
+    if (before && now != before && before->isHidden()) {
+        focusKept_ = before;
+        focusMovedTo_ = now;
+    } else if (focusKept_ && !focusKept_->isHidden() && now == focusMovedTo_) {
+        focusKept_->setFocus(Qt::OtherFocusReason); // nothing else took the focus meanwhile
+        focusKept_ = nullptr;
+    }
+}
+
+// Return pushes the layout's default button, unless the focus is in a
+// multi-line field that takes typing or on another button, which have their
+// own use for it.
+bool Window::pushDefault()
+{
+    PushButton* button = nullptr;
+    for (auto& c : controls_) {
+        auto* b = dynamic_cast<PushButton*>(c.get());
+        if (b && b->isDefault())
+            button = b;
+    }
+    if (!button || !button->widget()->isVisible() || !button->enabled())
+        return false;
+    QWidget* focus = widget_->focusWidget();
+    const auto* lines = qobject_cast<QPlainTextEdit*>(focus);
+    if (focus && focus != button->widget()
+        && ((lines && !lines->isReadOnly()) || qobject_cast<QPushButton*>(focus) || qobject_cast<QToolButton*>(focus)))
+        return false;
+    dispatch([button] { button->Push(); });
+    return true;
 }
 
 void Window::setBackdrop(Picture* picture)
@@ -371,6 +562,8 @@ void Window::build()
     setBackColor(colorOf(layout.value(u"backColor"), Color(0xFFFFFF)));
     setHasBackColor(layout.value(u"hasBackColor").toBool());
     layoutVisible_ = layout.value(u"visible").toBool(true);
+    // A window that must not take the keyboard from the one the user types in.
+    widget_->setAttribute(Qt::WA_ShowWithoutActivating, !layout.value(u"takesFocus").toBool(true));
 
     for (const QJsonValue& entry : layout.value(u"controls").toArray()) {
         const QJsonObject o = entry.toObject();

@@ -3,13 +3,17 @@
 #include "framework/clock.h"
 #include "framework/color.h"
 #include "framework/controls.h"
+#include "framework/dispatch.h"
 #include "framework/errors.h"
 #include "framework/http.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <vector>
 
@@ -39,7 +43,10 @@ public:
     int height() const { return height_; }
     void setWidth(int width);
     void setHeight(int height);
-    bool visible() const;
+    // Visibility changes at once for the program; the screen follows when
+    // the outermost handler returns (see HandlerScope). A minimised window is
+    // visible.
+    bool visible() const { return visible_; }
     void setVisible(bool visible);
     void Show();
     void Hide();
@@ -47,9 +54,11 @@ public:
     // sockets (their requests are aborted, their events never come); the Qt
     // objects go later, so a handler may close its own window and go on.
     void Close();
+    // Each runs Event_Minimize or Event_Restore before it returns, when the
+    // state changes; the screen follows like visibility.
     void Minimize();
     void Restore();
-    bool minimized() const;
+    bool minimized() const { return minimized_; }
     bool closed() const { return closed_; }
 
     Picture* backdrop() const { return backdrop_; }
@@ -69,10 +78,13 @@ public:
     QWidget* topLevel() const;
     QToolBar* toolBar();
     void create(); // builds the layout, shows it when visible, runs Event_Open
-    // Closes the window as the user asked, when it has a close box; the program
-    // ends with the last window the user could see.
+    // Closes the window as the user asked (close box, "Close Window"), when it has a close box.
     void closeByUser();
     static Window* fromWidget(const QWidget* topLevel);
+    void showOnScreen(); // brings the native window to visible() and minimized()
+    // Runs a change of control visibility; a focused control hidden by it
+    // gets the focus back when it is shown again.
+    void keepingFocus(const std::function<void()>& change);
 
 protected:
     virtual void bindControls() {}
@@ -105,7 +117,10 @@ private:
             return dynamic_cast<T*>(control(name));
     }
     void build();
-    void stateChanged(bool wasMinimized);
+    void screenLater();
+    bool awaitingWindowManager() const;
+    void stateReported(bool minimized);
+    bool pushDefault();
 
     QString layout_;
     std::unique_ptr<WindowWidget> widget_;
@@ -120,6 +135,15 @@ private:
     bool hasBackColor_ = false;
     bool layoutVisible_ = true;
     bool closed_ = false;
+    bool visible_ = false;
+    bool minimized_ = false;
+    bool raise_ = false;
+    // The state (minimised or not) last asked of the window manager, until it
+    // reports it back.
+    std::optional<bool> askedState_;
+    QElapsedTimer askedAt_;
+    QPointer<QWidget> focusKept_;    // a hidden control that had the focus
+    QPointer<QWidget> focusMovedTo_; // where Qt put the focus instead
 };
 
 // Binds a window member to the layout's control of the same name.
@@ -134,6 +158,7 @@ void remove(Window* window);
 void purgeClosed(); // deletes the windows closed since the last purge
 std::vector<Window*> windows();
 void clear(); // releases every window still held
+void showOnScreen(); // brings the windows changed by handlers to their state
 } // namespace registry
 
 template <class W>
@@ -141,6 +166,7 @@ W& ref()
 {
     Window*& slot = registry::slot(typeid(W));
     if (!slot) {
+        HandlerScope opening; // the window shows when its opening is over
         auto* window = new W;
         slot = window;
         try {

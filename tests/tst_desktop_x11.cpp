@@ -1,0 +1,305 @@
+#include "calculator/maincalc.h"
+#include "core/noticealert.h"
+#include "core/ombrelux2.h"
+#include "core/startup.h"
+#include "desktoptest.h"
+#include "fixture.h"
+#include "framework/dispatch.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+// The program on a real X11 desktop with a window manager (run by desktop.sh
+// under Xvfb and openbox): real key and mouse events through the X server,
+// sent with xdotool, and the window manager's own placing, focusing and
+// minimising. Timers run on the real clock here, so slides and keystrokes
+// interleave as they do for users; every wait polls for what must happen.
+
+namespace {
+
+// xdotool, run while the program goes on handling its events.
+class Xdotool {
+public:
+    explicit Xdotool(const QStringList& arguments) { process_.start(QStringLiteral("xdotool"), arguments); }
+    ~Xdotool()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    bool finish()
+    {
+        return QTest::qWaitFor([this] { return process_.state() == QProcess::NotRunning; }, 20000)
+               && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    }
+
+private:
+    QProcess process_;
+};
+
+bool xdotool(const QStringList& arguments) { return Xdotool(arguments).finish(); }
+
+QStringList at(const fw::Control& control, QPoint point)
+{
+    const QPoint global = control.widget()->mapToGlobal(point);
+    return {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())};
+}
+
+QStringList clickAt(const fw::Control& control, QPoint point)
+{
+    return at(control, point) << QStringLiteral("click") << QStringLiteral("1");
+}
+
+QStringList clickOn(const fw::Control& control) { return clickAt(control, control.widget()->rect().center()); }
+
+QString windowId(fw::Window& window) { return QString::number(window.topLevel()->winId()); }
+
+// Counts the key presses that reach any window of the program.
+class KeyCount final : public QObject {
+public:
+    KeyCount() { qApp->installEventFilter(this); }
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->isWindowType()
+            && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            ++presses;
+        return false;
+    }
+};
+
+// Every widget that had the keyboard focus.
+class FocusLog final : public QObject {
+public:
+    FocusLog()
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now)
+                names << now->objectName();
+        });
+    }
+    QStringList names;
+};
+
+// The calculator window on the real clock, shown and focused by the window manager.
+maincalc& openCalculator()
+{
+    fw::setClock(nullptr);
+    maincalc& w = fw::ref<maincalc>();
+    if (!QTest::qWaitForWindowActive(w.topLevel()))
+        qWarning("the calculator window did not become active");
+    return w;
+}
+
+// Clicks 2v2 once the top bar shows it.
+bool chooseTwoVsTwo(maincalc& w)
+{
+    return QTest::qWaitFor([&] { return w.v2click->top() >= 30; }, 10000) && xdotool(clickOn(*w.v2click))
+           && QTest::qWaitFor([&] { return w.v2click->bold(); }, 5000);
+}
+
+} // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            QSKIP("needs X11 with a window manager: run through tests/desktop.sh");
+    }
+
+    // 2200 typed at 60 ms a key from the moment the rating field comes into
+    // view below the top bar, while the calculation panel still slides (it is
+    // hidden and shown again at every step).
+    void ratingTypedWhileThePanelSlides()
+    {
+        testing::Program program;
+        maincalc& w = openCalculator();
+        QVERIFY(chooseTwoVsTwo(w));
+        QVERIFY(QTest::qWaitFor([&] { return w.ratinginput->top() + w.ratinginput->height() >= 100; }, 10000));
+        QVERIFY2(w.startmove->mode() == 2, "the panel arrived before the typing could start");
+        KeyCount keys;
+        const QPoint lowInField(w.ratinginput->width() / 2, w.ratinginput->height() - 8);
+        QVERIFY(xdotool(clickAt(*w.ratinginput, lowInField) << "type" << "--delay" << "60" << "2200"));
+        QTRY_COMPARE(keys.presses, 4);
+        QCOMPARE(w.ratinginput->text(), QStringLiteral("2200"));
+        QCOMPARE(w.pointsreturn->text(), QStringLiteral("965"));
+    }
+
+    // "22", a pause in which the panel is redrawn (3 s after it arrived), "00".
+    void ratingTypedAcrossTheRedraw()
+    {
+        testing::Program program;
+        maincalc& w = openCalculator();
+        QVERIFY(chooseTwoVsTwo(w));
+        QTRY_COMPARE(w.fixwindows->mode(), 2); // the panel is in place; the redraw is due
+        QTest::qWait(1500); // the user reads a moment; the redraw then comes within the pause
+        KeyCount keys;
+        QVERIFY(xdotool(clickOn(*w.ratinginput) << "type" << "--delay" << "60" << "22"));
+        QTRY_COMPARE(keys.presses, 2);
+        QVERIFY2(w.fixwindows->mode() == 2, "the redraw came before the pause");
+        QTRY_COMPARE_WITH_TIMEOUT(w.fixwindows->mode(), 0, 10000);
+        // The zero-fill is due 5 s after the click, so it is still to come.
+        QVERIFY2(w.ratinginput->text() == u"22", qPrintable(w.ratinginput->text()));
+        QVERIFY(xdotool({"type", "--delay", "60", "00"}));
+        QTRY_COMPARE(keys.presses, 4);
+        QCOMPARE(w.ratinginput->text(), QStringLiteral("2200"));
+        QCOMPARE(w.pointsreturn->text(), QStringLiteral("965"));
+    }
+
+    // Before a team size every key opens the attention alert, or shows it
+    // again; the keys still go to the rating field, and the alert stands in
+    // front of it.
+    void alertLeavesTheKeyboardToTheField()
+    {
+        testing::Program program;
+        maincalc& w = openCalculator();
+        QVERIFY(xdotool(clickOn(*w.StaticText11))); // the calculation panel at once, no team size
+        QTRY_COMPARE(w.ratinginput->top(), 168);
+        QVERIFY(xdotool(clickOn(*w.ratinginput)));
+        QTRY_VERIFY(fw::existing<noticealert>());
+        fw::existing<noticealert>()->Close();
+        testing::settle();
+
+        KeyCount keys;
+        QString typed;
+        for (const QString& pair : {QStringLiteral("18"), QStringLiteral("50")}) {
+            for (const QChar key : pair) {
+                QVERIFY(xdotool({"type", QString(key)}));
+                typed += key;
+                QTRY_COMPARE(keys.presses, typed.size());
+                QCOMPARE(w.ratinginput->text(), typed);
+                noticealert* alert = fw::existing<noticealert>(); // opened by the first key of the pair
+                QVERIFY(alert);
+                QVERIFY(QTest::qWaitForWindowExposed(alert->topLevel()));
+            }
+            fw::existing<noticealert>()->Close();
+            testing::settle();
+        }
+        QVERIFY(xdotool({"type", "--delay", "60", "99"}));
+        QTRY_COMPARE(keys.presses, 6);
+        QCOMPARE(w.ratinginput->text(), QStringLiteral("185099"));
+        QVERIFY(w.topLevel()->isActiveWindow());
+
+        // In front: what lies where the alert's button is, is the alert.
+        noticealert& alert = *fw::existing<noticealert>();
+        QVERIFY(QTest::qWaitForWindowExposed(alert.topLevel()));
+        QVERIFY(xdotool(clickOn(*alert.PushButton2)));
+        QTRY_VERIFY(!alert.PushButton2->visible()); // "Stop Countdown" took the click
+    }
+
+    void tabSkipsTheValueHolders()
+    {
+        testing::Program program;
+        maincalc& w = openCalculator();
+        const QString holderText = w.errorblocked->text();
+        QVERIFY(xdotool(clickOn(*w.newsdisplay)));
+        QTRY_COMPARE(QApplication::focusWidget(), w.newsdisplay->widget());
+        FocusLog focus;
+        KeyCount keys;
+        QVERIFY(xdotool({"key", "--delay", "40", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"}));
+        QTRY_COMPARE(keys.presses, 6);
+        for (const QString& name : focus.names)
+            QCOMPARE(name, QStringLiteral("newsdisplay"));
+        QCOMPARE(QApplication::focusWidget(), w.newsdisplay->widget());
+        QCOMPARE(w.errorblocked->text(), holderText);
+    }
+
+    void returnPushesTheDefaultButton()
+    {
+        testing::Program program;
+        desktoptest& d = fw::ref<desktoptest>();
+        QVERIFY(QTest::qWaitForWindowActive(d.topLevel()));
+        QVERIFY(xdotool(clickOn(*d.first) << "key" << "Return"));
+        QTRY_COMPARE(d.pushes, 1);
+        KeyCount keys;
+        QVERIFY(xdotool(clickOn(*d.notes) << "key" << "Return"));
+        QTRY_COMPARE(keys.presses, 1);
+        QCOMPARE(d.notes->text(), QStringLiteral("\n"));
+        QCOMPARE(d.pushes, 1);
+        QVERIFY(xdotool(clickOn(*d.second) << "key" << "KP_Enter"));
+        QTRY_COMPARE(d.pushes, 2);
+    }
+
+    // The user minimises: the handler runs once, the window redoes its
+    // minimised state a moment later (restore, retitle, minimise within one
+    // action) and stays minimised; restored by the user, it runs its restore
+    // handler once. Minimising and restoring by code, however fast, is
+    // confirmed by the window manager later and raises nothing more.
+    void minimiseAndRestore()
+    {
+        testing::Program program;
+        fw::setClock(nullptr);
+        desktoptest& d = fw::ref<desktoptest>();
+        QVERIFY(QTest::qWaitForWindowActive(d.topLevel()));
+        const auto minimizedOnScreen = [&] { return bool(d.topLevel()->windowState() & Qt::WindowMinimized); };
+
+        QVERIFY(xdotool({"windowminimize", windowId(d)}));
+        QTRY_COMPARE(d.events, QStringList{"minimize"});
+        QTRY_COMPARE(d.events, (QStringList{"minimize", "restore", "minimize"}));
+        QCOMPARE(d.title(), QStringLiteral("Minimised"));
+        QTest::qWait(1500); // no bounce between the two handlers
+        QCOMPARE(d.events.size(), 3);
+        QVERIFY(d.minimized());
+        QVERIFY(minimizedOnScreen());
+
+        QVERIFY(xdotool({"windowactivate", windowId(d)})); // the user restores it
+        QTRY_COMPARE(d.events.size(), 4);
+        QCOMPARE(d.events.last(), QStringLiteral("restore"));
+        QCOMPARE(d.title(), QStringLiteral("Desktop test"));
+        QVERIFY(!d.minimized());
+        QTRY_VERIFY(!minimizedOnScreen());
+
+        d.events.clear();
+        fw::dispatch([&] { d.Minimize(); });
+        fw::dispatch([&] { d.Restore(); });
+        fw::dispatch([&] { d.Minimize(); });
+        fw::dispatch([&] { d.Restore(); });
+        QCOMPARE(d.events, (QStringList{"minimize", "restore", "minimize", "restore"}));
+        QTest::qWait(1500); // the window manager's reports come in meanwhile
+        QCOMPARE(d.events.size(), 4);
+        QVERIFY(!d.minimized());
+        QVERIFY(!minimizedOnScreen());
+    }
+
+    // Closing the calculator window while an alert is open leaves the alert;
+    // when the alert goes too, the program ends with status 0.
+    void programEndsWithItsLastWindow()
+    {
+        testing::Program program;
+        maincalc& w = openCalculator();
+        QVERIFY(xdotool(clickOn(*w.StaticText11)));
+        QTRY_COMPARE(w.ratinginput->top(), 168);
+        QVERIFY(xdotool(clickOn(*w.ratinginput)));
+        QTRY_VERIFY(fw::existing<noticealert>());
+        noticealert& alert = *fw::existing<noticealert>();
+        QVERIFY(QTest::qWaitForWindowExposed(alert.topLevel()));
+        QTRY_VERIFY(w.topLevel()->isActiveWindow());
+
+        QVERIFY(xdotool({"key", "alt+F4"})); // the window manager closes the calculator window
+        QTRY_VERIFY(!fw::existing<maincalc>()); // closed windows are deleted as events go on
+        QCOMPARE(startup::app()->quitStatus(), std::nullopt);
+
+        const QStringList dismiss = clickOn(*alert.PushButton1);
+        std::unique_ptr<Xdotool> click;
+        QTimer::singleShot(0, [&] { click = std::make_unique<Xdotool>(dismiss); });
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        safety.start(20000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(fw::registry::windows().empty());
+    }
+};
+
+QTEST_MAIN(DesktopTest)
+#include "tst_desktop_x11.moc"
