@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "core/ombrelux2.h"
 #include "core/startup.h"
 #include "framework/controls.h"
 #include "framework/window.h"
@@ -26,8 +27,11 @@ Program::Program(bool withApplication)
     loadTestLayouts();
     fw::setClock(&clock);
     fw::platform() = fw::Platform{&messageBox, &browser, &resources, &credentials};
-    if (withApplication)
+    if (withApplication) {
         startup::createApplication();
+        // Nothing leaves the machine: a closed loopback port until a test starts its own server.
+        startup::app()->settings = Settings{unusedAddress, unusedAddress, unusedAddress};
+    }
     QObject::connect(&watchdog_, &QTimer::timeout, [this] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
             unexpectedDialogs_ << dialog->windowTitle();

@@ -16,6 +16,9 @@ class Control;
 
 namespace testing {
 
+// A loopback address where nothing listens: requests to it are refused at once.
+inline const QString unusedAddress = QStringLiteral("http://127.0.0.1:1");
+
 // Pictures from the real resources, counting how often each id is read.
 class CountingResources final : public fw::Resources {
 public:

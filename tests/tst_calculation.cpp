@@ -185,7 +185,7 @@ private slots:
         }
         QCOMPARE(w.ratinginput->text(), keys);
         QCOMPARE(w.pointsreturn->text(), pleaseWait); // no size: the wait text stays
-        QCOMPARE(fw::registry::windows().size(), size_t(2));
+        QCOMPARE(fw::registry::windows().size(), size_t(3)); // with the hidden preferences window
     }
 
     void typingWithinTheWait()

@@ -5,6 +5,7 @@
 #include "desktoptest.h"
 #include "fixture.h"
 #include "framework/dispatch.h"
+#include "preferences/prefswindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -271,6 +272,43 @@ private slots:
         QVERIFY(!minimizedOnScreen());
     }
 
+    // The user minimises the calculator window: a second later it is titled
+    // "Estimated Points" and minimised again with the result in large type,
+    // and stays so; restored by the user, it is the usual window again. The
+    // minimised window's content is saved as minimised-result.png, as a
+    // window switcher's preview would show it.
+    void calculatorShowsItsResultMinimised()
+    {
+        testing::Program program;
+        maincalc& w = openCalculator();
+        QVERIFY(chooseTwoVsTwo(w));
+        w.ratinginput->setText(QStringLiteral("2200"));
+        QTRY_COMPARE(w.title(), QStringLiteral("Ombrelux - Arena Point Calculator"));
+        const auto minimizedOnScreen = [&] { return bool(w.topLevel()->windowState() & Qt::WindowMinimized); };
+
+        QVERIFY(xdotool({"windowminimize", windowId(w)}));
+        QTRY_COMPARE_WITH_TIMEOUT(w.title(), QStringLiteral("Estimated Points"), 2000);
+        QVERIFY(w.RoundRectangle6->visible());
+        QCOMPARE(w.bigrating->text(), QStringLiteral("965"));
+        QCOMPARE(w.bigTeamSize->text(), QStringLiteral("2v2"));
+        QTest::qWait(3000); // no bounce: it stays minimised
+        QVERIFY(w.minimized());
+        QVERIFY(minimizedOnScreen());
+        QCOMPARE(w.title(), QStringLiteral("Estimated Points"));
+        QVERIFY(w.RoundRectangle6->visible());
+        QCOMPARE(w.redominimize->mode(), 0);
+        QVERIFY(w.topLevel()->grab().save(QStringLiteral("minimised-result.png")));
+
+        QVERIFY(xdotool({"windowactivate", windowId(w)})); // the user restores it
+        QTRY_VERIFY(!w.minimized());
+        QCOMPARE(w.title(), QStringLiteral("Ombrelux - Arena Point Calculator"));
+        QVERIFY(!w.RoundRectangle6->visible());
+        QTRY_VERIFY(!minimizedOnScreen());
+        QTest::qWait(1500);
+        QVERIFY(!w.minimized());
+        QCOMPARE(w.title(), QStringLiteral("Ombrelux - Arena Point Calculator"));
+    }
+
     // Closing the calculator window while an alert is open leaves the alert;
     // when the alert goes too, the program ends with status 0.
     void programEndsWithItsLastWindow()
@@ -297,7 +335,9 @@ private slots:
         QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
         safety.start(20000);
         QCOMPARE(QCoreApplication::exec(), 0);
-        QVERIFY(fw::registry::windows().empty());
+        // Only the preferences window that the opening created and hid is left.
+        QCOMPARE(fw::registry::windows(), std::vector<fw::Window*>{fw::existing<prefswindow>()});
+        QVERIFY(!fw::existing<prefswindow>()->visible());
     }
 };
 

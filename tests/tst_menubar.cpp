@@ -4,6 +4,7 @@
 #include "core/startup.h"
 #include "fixture.h"
 #include "framework/menu.h"
+#include "preferences/prefswindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -325,8 +326,9 @@ private slots:
         QVERIFY(!fw::existing<maincalc>());
         testing::settle();
 
-        close->trigger(); // no window left: nothing to close
-        QVERIFY(fw::registry::windows().empty());
+        close->trigger(); // no window left in front: nothing to close
+        QCOMPARE(fw::registry::windows(), std::vector<fw::Window*>{fw::existing<prefswindow>()});
+        QVERIFY(!fw::existing<prefswindow>()->visible());
     }
 
     void editItemActsOnFocusedField_data()

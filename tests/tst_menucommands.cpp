@@ -3,10 +3,9 @@
 #include "core/ombrelux2.h"
 #include "core/startup.h"
 #include "fixture.h"
+#include "loopbackserver.h"
 #include "framework/services.h"
 #include "preferences/prefswindow.h"
-
-#include <settings.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -22,8 +21,17 @@
 
 namespace {
 
-const QString productSite = QString::fromUtf8(settings::productSite);
-const QString developerSite = QString::fromUtf8(settings::developerSite);
+// The product's site differs from the developer's, so a command that took the
+// wrong one shows it. Neither is ever reached: the developer's site is the
+// fixture's closed loopback port, or a test's own loopback server.
+const QString productSite = QStringLiteral("https://product.invalid/ombrelux");
+
+class Program : public testing::Program {
+public:
+    Program() { startup::app()->settings.productSite = productSite; }
+};
+
+QString developerSite() { return startup::app()->settings.developerSite; }
 
 // Chooses a menu item as the user does: its handler runs through the dispatcher.
 void choose(const char* item) { startup::app()->chooseMenuItem(QString::fromLatin1(item)); }
@@ -216,7 +224,7 @@ private slots:
         QFETCH(bool, offered);
         QFETCH(QString, heading);
         QFETCH(QString, text);
-        testing::Program program;
+        Program program;
         recordCheck(failure, offered);
         choose("Checkupdates");
         QVERIFY(fw::existing<noticealert>());
@@ -230,7 +238,7 @@ private slots:
     // cannot have answered yet.
     void checkForUpdatesAfterCalculatorClosed()
     {
-        testing::Program program;
+        Program program;
         recordCheck(QStringLiteral("103"), true);
         maincalc* closed = &fw::ref<maincalc>();
         closed->Close();
@@ -245,7 +253,7 @@ private slots:
     // An open alert takes the new texts and keeps counting from where it was.
     void checkForUpdatesWhileAlertOpen()
     {
-        testing::Program program;
+        Program program;
         fw::ref<maincalc>();
         choose("Checkupdates");
         noticealert* alert = fw::existing<noticealert>();
@@ -276,7 +284,7 @@ private slots:
     void preferences()
     {
         QFETCH(QString, start);
-        testing::Program program;
+        Program program;
         fw::ref<maincalc>();
         prefswindow* before = nullptr;
         if (start == u"closed") {
@@ -313,7 +321,7 @@ private slots:
     void loadCalculationScreen()
     {
         QFETCH(bool, closedFirst);
-        testing::Program program;
+        Program program;
         maincalc* first = &fw::ref<maincalc>();
         if (closedFirst)
             first->Close();
@@ -332,20 +340,21 @@ private slots:
     void webSite_data()
     {
         QTest::addColumn<QString>("item");
-        QTest::addColumn<QString>("address");
-        QTest::newRow("visitsite") << "visitsite" << developerSite + QStringLiteral("/desktop/");
-        QTest::newRow("devblog") << "devblog" << developerSite + QStringLiteral("/desktop/devblog");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("visitsite") << "visitsite" << "/desktop/";
+        QTest::newRow("devblog") << "devblog" << "/desktop/devblog";
     }
 
+    // The developer's site with the page's path, in the default browser; nothing else.
     void webSite()
     {
         QFETCH(QString, item);
-        QFETCH(QString, address);
-        testing::Program program;
+        QFETCH(QString, path);
+        Program program;
         fw::ref<maincalc>();
         const auto windowsBefore = fw::registry::windows().size();
         choose(qPrintable(item));
-        QCOMPARE(program.browser.addresses, QStringList{address});
+        QCOMPARE(program.browser.addresses, QStringList{testing::unusedAddress + path});
         QCOMPARE(fw::registry::windows().size(), windowsBefore);
         QVERIFY(!fw::existing<noticealert>());
     }
@@ -366,7 +375,7 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(QString, text);
-        testing::Program program;
+        Program program;
         maincalc& calc = fw::ref<maincalc>();
         calc.ratinginput->setText(QStringLiteral("1850"));
         startup::app()->bindMenuHandler(QStringLiteral("loadcalculation"), [kind]() -> bool {
@@ -397,10 +406,14 @@ private slots:
     {
         if (!onX11())
             QSKIP("needs an X display with a window manager (run by the X11 suite)");
-        testing::Program program;
+        Program program;
         StandInBrowser browser;
+        testing::LoopbackServer site; // the version service: no update, no news
+        site.on("/files/version/2.5.01/updatestatus.txt", testing::Answer::page(200, "noupdate"));
+        startup::app()->settings.developerSite = site.url();
         maincalc& calc = fw::ref<maincalc>();
         QVERIFY(QTest::qWaitForWindowExposed(calc.topLevel()));
+        QTRY_COMPARE(calc.updatestatus->text(), QStringLiteral("noupdate"));
 
         chooseWithMouse(calc, {QStringLiteral("Help"), QStringLiteral("Check for Updates")});
         QTRY_VERIFY(alertReads(QStringLiteral("No update available"), noUpdate));
@@ -419,8 +432,8 @@ private slots:
 
         chooseWithMouse(calc, {QStringLiteral("Help"), QStringLiteral("Visit Ombreluxs website")});
         chooseWithMouse(calc, {QStringLiteral("Help"), QStringLiteral("Visit Developer Blog")});
-        QTRY_COMPARE(browser.opened(), (QStringList{developerSite + QStringLiteral("/desktop/"),
-                                                    developerSite + QStringLiteral("/desktop/devblog")}));
+        QTRY_COMPARE(browser.opened(), (QStringList{developerSite() + QStringLiteral("/desktop/"),
+                                                    developerSite() + QStringLiteral("/desktop/devblog")}));
 
         chooseWithMouse(calc, {QStringLiteral("Tools"), QStringLiteral("Preferences")});
         QTRY_VERIFY(readWindow(QStringLiteral("Ombrelux - Preferences")).found);

@@ -36,8 +36,9 @@ private slots:
         fw::ref<maincalc>().Close();
         testing::settle();
         fw::ref<maincalc>();
-        const QMap<int, int> expected{{176, 1}, {182, 1}, {174, 1}, {171, 1},
-                                      {175, 1}, {179, 1}, {180, 1}, {168, 1}};
+        // With the preferences window that its opening creates (170, 181).
+        const QMap<int, int> expected{{176, 1}, {182, 1}, {174, 1}, {171, 1}, {175, 1},
+                                      {179, 1}, {180, 1}, {168, 1}, {170, 1}, {181, 1}};
         QCOMPARE(program.resources.reads, expected);
         QCOMPARE(fw::ref<maincalc>().Canvas1->backdrop(), tweetThis());
         QCOMPARE(fw::ref<maincalc>().backdrop(), neon_back());

@@ -90,4 +90,34 @@ void maincalc::bindControls()
     changetext->onAction = [this] { changetext_Action(); };
     flashratingtext->onAction = [this] { flashratingtext_Action(); };
     Timer2->onAction = [this] { Timer2_Action(); };
+
+    // Opening, title cycle, status line, toolbar and the minimised result.
+    namechange->onAction = [this] { namechange_Action(); };
+    Timer1->onAction = [this] { Timer1_Action(); };
+    OSVersion->onMouseDown = [this](int x, int y) { return OSVersion_MouseDown(x, y); };
+    PushButton3->onAction = [this] { PushButton3_Action(); };
+    for (const ThemeItem& theme : themeItems)
+        (this->*theme.item)->onAction = [this, &theme] { themeItem_Action(theme); };
+    preftheme->onAction = [this] { preftheme_Action(); };
+    redominimize->onAction = [this] { redominimize_Action(); };
+
+    // Update check and news.
+    FW_BIND(versioncheck);
+    FW_BIND(getupdatetext);
+    FW_BIND(getnews);
+    versioncheck->onPageReceived = [this](const QString& url, int status, const fw::HttpHeaders& headers,
+                                          const QString& body) {
+        versioncheck_PageReceived(url, status, headers, body);
+    };
+    versioncheck->onError = [this](int code) { versioncheck_Error(code); };
+    getupdatetext->onPageReceived = [this](const QString& url, int status, const fw::HttpHeaders& headers,
+                                           const QString& body) {
+        getupdatetext_PageReceived(url, status, headers, body);
+    };
+    getnews->onPageReceived = [this](const QString& url, int status, const fw::HttpHeaders& headers,
+                                     const QString& body) { getnews_PageReceived(url, status, headers, body); };
+    getnews->onError = [this](int code) { getnews_Error(code); };
+    updatetextflash->onAction = [this] { updatetextflash_Action(); };
+    newstimeout->onAction = [this] { newstimeout_Action(); };
+    PushButton2->onAction = [this] { PushButton2_Action(); };
 }

@@ -4,6 +4,8 @@
 #include "framework/controls.h"
 #include "framework/window.h"
 
+class prefswindow;
+
 // The calculator window: team size, rating and points, with its sliding panels.
 class maincalc final : public fw::Window {
 public:
@@ -101,6 +103,44 @@ public:
     void flashratingtext_Action();
     void Timer2_Action();
 
+    // Opening, title cycle, status line, toolbar and the minimised result.
+    void namechange_Action();
+    void Timer1_Action();
+    bool OSVersion_MouseDown(int x, int y);
+    void PushButton3_Action();
+    struct ThemeItem { // a toolbar item that pushes a theme button of the preferences window
+        fw::ToolItem* maincalc::*item;
+        fw::PushButton* prefswindow::*button;
+        bool hideAfter; // false: the button's handler closes the preferences window itself
+    };
+    static const ThemeItem themeItems[5];
+    void themeItem_Action(const ThemeItem& theme);
+    void preftheme_Action();
+    void redominimize_Action();
+
+    // Update check and news.
+    fw::HTTPSocket* versioncheck{};
+    fw::HTTPSocket* getupdatetext{};
+    fw::HTTPSocket* getnews{};
+    void requestUpdateStatus();
+    void requestNews();
+    void versioncheck_PageReceived(const QString& url, int status, const fw::HttpHeaders& headers,
+                                   const QString& body);
+    void versioncheck_Error(int code);
+    void getupdatetext_PageReceived(const QString& url, int status, const fw::HttpHeaders& headers,
+                                    const QString& body);
+    void getnews_PageReceived(const QString& url, int status, const fw::HttpHeaders& headers,
+                              const QString& body);
+    void getnews_Error(int code);
+    void updatetextflash_Action();
+    void newstimeout_Action();
+    void PushButton2_Action();
+
 protected:
     void bindControls() override;
+
+    // Opening and the minimised result.
+    void Event_Open() override;
+    void Event_Minimize() override;
+    void Event_Restore() override;
 };

@@ -6,16 +6,11 @@
 #include "framework/text.h"
 #include "preferences/prefswindow.h"
 
-#include <settings.h>
-
 // The menu commands and the answer to an error no handler caught. They keep no
 // state: every step reaches its window through the registry anew, so a window
 // that a step closed is created again by the next one. All return false.
 
 namespace {
-
-QString developerSite() { return QString::fromUtf8(settings::developerSite); }
-QString productSite() { return QString::fromUtf8(settings::productSite); }
 
 // The alert is made visible first, then takes its heading and message.
 void showAlert(const QString& heading, const QString& message)
@@ -77,12 +72,12 @@ bool ombrelux2::_Checkupdates_Action()
                   QStringLiteral("There is an update available! Please update using the updater that was just "
                                  "launched, or visit the 'about' screen to update manually. You may also visit our "
                                  "website at: ")
-                      + productSite());
+                      + settings.productSite);
         // TODO(updater): fw::ref<versionupdate>().setVisible(true);
     } else {
         showAlert(QStringLiteral("No update available"),
                   QStringLiteral("There are no updates available for Ombrelux at this time. Please try again later.")
-                      + eol + QStringLiteral("If you feel that this is an error, please visit ") + productSite()
+                      + eol + QStringLiteral("If you feel that this is an error, please visit ") + settings.productSite
                       + QStringLiteral(" today!"));
     }
     return false;
@@ -103,13 +98,13 @@ bool ombrelux2::_preferences_Action()
 
 bool ombrelux2::_visitsite_Action()
 {
-    fw::ShowURL(developerSite() + QStringLiteral("/desktop/"));
+    fw::ShowURL(settings.developerSite + QStringLiteral("/desktop/"));
     return false;
 }
 
 bool ombrelux2::_devblog_Action()
 {
-    fw::ShowURL(developerSite() + QStringLiteral("/desktop/devblog"));
+    fw::ShowURL(settings.developerSite + QStringLiteral("/desktop/devblog"));
     return false;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/appsettings.h"
 #include "framework/application.h"
 
 // The application object: the menu commands and the last word on errors.
 class ombrelux2 final : public fw::Application {
 public:
+    Settings settings = Settings::configured();
+
     bool Event_UnhandledException(const fw::RuntimeException& error) override;
 
     bool _Checkupdates_Action();

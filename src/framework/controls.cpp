@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -20,6 +21,8 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace fw {
 
@@ -217,6 +220,8 @@ void StaticText::setText(const QString& text)
 {
     text_ = text;
     static_cast<QLabel*>(widget())->setText(forDisplay(text));
+    if (shrinkToFit_)
+        applyFont();
 }
 
 void StaticText::setTextColor(Color color)
@@ -231,7 +236,22 @@ void StaticText::setBold(bool on) { font_.bold = on; applyFont(); }
 void StaticText::setItalic(bool on) { font_.italic = on; applyFont(); }
 void StaticText::setUnderline(bool on) { font_.underline = on; applyFont(); }
 void StaticText::setFont(const Font& font) { font_ = font; applyFont(); }
-void StaticText::applyFont() { widget()->setFont(toQFont(font_)); }
+void StaticText::setShrinkToFit(bool on)
+{
+    shrinkToFit_ = on;
+    applyFont();
+}
+
+void StaticText::applyFont()
+{
+    QFont font = toQFont(font_);
+    if (shrinkToFit_ && width() > 0) {
+        const int wide = QFontMetrics(font).horizontalAdvance(forDisplay(text_));
+        if (wide > width())
+            font.setPixelSize(std::max(1, font.pixelSize() * width() / wide));
+    }
+    widget()->setFont(font);
+}
 
 void StaticText::setAlignment(Align align)
 {

@@ -105,12 +105,16 @@ public:
     void setFont(const Font& font);
     void setAlignment(Align align);
     void setMultiline(bool on);
+    // A one-line label whose text is wider than the label is drawn in a
+    // smaller size that fits, so its text is seen whole.
+    void setShrinkToFit(bool on);
 
 private:
     void applyFont();
     QString text_;
     Color textColor_{0x000000};
     Font font_;
+    bool shrinkToFit_ = false;
 };
 
 class EditField final : public Control {

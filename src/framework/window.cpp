@@ -652,7 +652,9 @@ void Window::build()
         c->visible_ = o.value(u"visible").toBool(true);
         if (o.contains(u"helpTag"))
             c->setHelpTag(o.value(u"helpTag").toString());
-        // Icons are sized to the button, so they come after its geometry.
+        // Fitting a text and sizing an icon need the control's geometry.
+        if (auto* label = dynamic_cast<StaticText*>(c); label && o.value(u"shrinkToFit").toBool())
+            label->setShrinkToFit(true);
         if (auto* bevel = dynamic_cast<BevelButton*>(c))
             bevel->setIcon(pictureOf(o.value(u"icon")));
         Control* holder = nullptr;

@@ -1,0 +1,216 @@
+#include "calculator/maincalc.h"
+#include "core/ombrelux2.h"
+#include "core/preferencesfile.h"
+#include "core/startup.h"
+#include "fixture.h"
+#include "loopbackserver.h"
+#include "framework/http.h"
+#include "preferences/prefswindow.h"
+
+#include <QTest>
+
+namespace {
+
+const QByteArray statusPath("/files/version/2.5.01/updatestatus.txt");
+const QByteArray newsPath("/files/version/2.5.01/news.txt");
+const QByteArray textPath("/files/version/2.5.01/updatetext.txt");
+const QString newsFailure = QStringLiteral(
+    "Ombrelux was unable to connect to news servers. You should ensure you have a valid internet connection");
+const QString newsContacted = QStringLiteral("Ombrelux has contacted a server via the internet. Reason: To get news");
+
+// The paths the server was asked for, in order.
+QByteArrayList paths(const testing::LoopbackServer& server)
+{
+    QByteArrayList asked;
+    for (const QByteArray& request : server.requests())
+        asked << request.split(' ').value(1);
+    return asked;
+}
+
+testing::Answer page(const QByteArray& body, int status = 200) { return testing::Answer::page(status, body); }
+
+void useSite(const QString& address) { startup::app()->settings.developerSite = address; }
+
+} // namespace
+
+// The update check and the news of the calculator window against a version
+// server on loopback, with the window's timers on the manual clock.
+class UpdatesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void updateStatus_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("ignore");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<int>("width");
+        QTest::newRow("yesupdate") << 200 << QByteArray("yesupdate") << "" << true << 575;
+        QTest::newRow("yesupdate, ignore no") << 200 << QByteArray("yesupdate") << "no" << true << 575;
+        QTest::newRow("yesupdate, ignored") << 200 << QByteArray("yesupdate") << "yes" << true << 426;
+        QTest::newRow("line break after") << 200 << QByteArray("yesupdate\n") << "" << false << 426;
+        QTest::newRow("blank after") << 200 << QByteArray("yesupdate ") << "" << false << 426;
+        QTest::newRow("noupdate") << 200 << QByteArray("noupdate") << "" << false << 426;
+        QTest::newRow("empty") << 200 << QByteArray() << "" << false << 426;
+        QTest::newRow("error page") << 500 << QByteArray("<html>Internal error</html>") << "" << false << 426;
+        QTest::newRow("yesupdate on a 404") << 404 << QByteArray("yesupdate") << "" << true << 575;
+    }
+    void updateStatus()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, ignore);
+        QFETCH(bool, offered);
+        QFETCH(int, width);
+        testing::Program program;
+        testing::LoopbackServer server;
+        server.on(statusPath, page(body, status));
+        server.on(textPath, page("Version 2.6 is out.\nGet it now!"));
+        server.on(newsPath, page("news"));
+        useSite(server.url());
+        if (!ignore.isEmpty())
+            QVERIFY(PreferencesFile::PutPreff(QStringLiteral("ignoreupdates"), ignore));
+
+        maincalc& w = fw::ref<maincalc>();
+        QTRY_COMPARE(w.updatestatus->text(), QString::fromUtf8(body));
+        QTRY_COMPARE(w.newsdisplay->text(), QStringLiteral("news"));
+        if (offered)
+            QTRY_COMPARE(w.updatetext->text(), QStringLiteral("Version 2.6 is out.\nGet it now!"));
+        QCOMPARE(paths(server).mid(0, 2), (QByteArrayList{statusPath, newsPath}));
+        QCOMPARE(paths(server).contains(textPath), offered);
+        QCOMPARE(w.importantupdatedis->visible(), offered);
+        QCOMPARE(w.width(), width);
+        QCOMPARE(w.content()->width(), width);
+        QVERIFY(!w.unabletocheck->visible());
+        prefswindow* prefs = fw::existing<prefswindow>();
+        QVERIFY(prefs);
+        QCOMPARE(prefs->updateignore->value(), offered && ignore == u"yes");
+        if (!offered)
+            QCOMPARE(w.updatetext->text(), QStringLiteral("There may be an update available. Click below"));
+    }
+
+    void headingBlinksUntilIgnored()
+    {
+        testing::Program program;
+        testing::LoopbackServer server;
+        server.on(statusPath, page("yesupdate"));
+        useSite(server.url());
+        maincalc& w = fw::ref<maincalc>();
+        QTRY_COMPARE(w.width(), 575);
+
+        QVERIFY(w.updateavailbletext->visible());
+        for (bool shown : {false, true, false, true}) {
+            program.clock.advance(500);
+            QCOMPARE(w.updateavailbletext->visible(), shown);
+        }
+
+        w.PushButton2->Push();
+        QCOMPARE(w.width(), 426);
+        QCOMPARE(w.StaticText1->text(), QStringLiteral("EVENT: Update Ignored"));
+        QCOMPARE(w.updatetextflash->mode(), 0);
+        QVERIFY(w.importantupdatedis->visible()); // still offered, as the menu command reads it
+        program.clock.advance(2000);
+        QVERIFY(w.updateavailbletext->visible());
+
+        // Nothing was stored: a new window asks again and widens again.
+        w.PushButton3->Push();
+        maincalc& fresh = *fw::existing<maincalc>();
+        QTRY_COMPARE(fresh.width(), 575);
+        QCOMPARE(paths(server).count(statusPath), 2);
+    }
+
+    void versionIsReadForEachRequest()
+    {
+        testing::Program program;
+        testing::LoopbackServer server;
+        const QByteArray other("/files/version/9.9.99/");
+        server.on(statusPath, page("yesupdate").held());
+        useSite(server.url());
+        maincalc& w = fw::ref<maincalc>();
+        QTRY_COMPARE(server.heldCount(), 1);
+        fw::existing<prefswindow>()->currentversion->setText(QStringLiteral("9.9.99"));
+        server.release();
+        QTRY_VERIFY(paths(server).contains(other + "updatetext.txt"));
+        w.PushButton3->Push();
+        QTRY_VERIFY(paths(server).contains(other + "news.txt"));
+        QVERIFY(paths(server).contains(other + "updatestatus.txt"));
+    }
+
+    void noServer()
+    {
+        testing::Program program; // its site refuses every connection
+        maincalc& w = fw::ref<maincalc>();
+        QTRY_COMPARE(w.newsdisplay->text(), newsFailure);
+        QTRY_VERIFY(w.unabletocheck->visible());
+        QCOMPARE(w.unabletocheck->text(), QString::number(fw::HttpError::Refused));
+        QCOMPARE(w.newstimeout->mode(), 0);
+        QCOMPARE(w.width(), 426);
+        QVERIFY(!w.importantupdatedis->visible());
+        QCOMPARE(w.updatestatus->text(), QStringLiteral("Untitled"));
+        program.clock.advance(16000);
+        QCOMPARE(w.newsdisplay->text(), newsFailure); // the delay text comes no more
+    }
+
+    void slowNews()
+    {
+        testing::Program program;
+        testing::LoopbackServer server;
+        server.on(statusPath, page("noupdate"));
+        server.on(newsPath, page("Line one\r\nLine two\n").held());
+        useSite(server.url());
+        maincalc& w = fw::ref<maincalc>();
+        int writes = 0;
+        w.newsdisplay->onTextChange = [&writes] { ++writes; };
+        const QString layoutNews = w.newsdisplay->text();
+        QTRY_COMPARE(server.heldCount(), 1);
+
+        program.clock.advance(7999);
+        QCOMPARE(w.newsdisplay->text(), layoutNews);
+        program.clock.advance(1);
+        QCOMPARE(w.newsdisplay->text(), w.errorblocked->text());
+        QVERIFY(w.newsdisplay->text().startsWith(u"Ombrelux needs your attention!"));
+        program.clock.advance(8000);
+        QCOMPARE(writes, 2);
+        program.clock.advance(4000);
+
+        server.release();
+        QTRY_COMPARE(w.newsdisplay->text(), QStringLiteral("Line one\r\nLine two\n"));
+        QCOMPARE(w.StaticText1->text(), newsContacted);
+        QCOMPARE(w.newstimeout->mode(), 0);
+        program.clock.advance(16000);
+        QCOMPARE(w.newsdisplay->text(), QStringLiteral("Line one\r\nLine two\n"));
+    }
+
+    void newsFailsAfterTheDelayText()
+    {
+        testing::Program program;
+        testing::LoopbackServer server;
+        // Qt sends a request again when the connection closed before any answer.
+        server.on(newsPath, {testing::Answer::closeAtOnce().held(), testing::Answer::closeAtOnce()});
+        useSite(server.url());
+        maincalc& w = fw::ref<maincalc>();
+        QTRY_COMPARE(server.heldCount(), 1);
+        program.clock.advance(8000);
+        QCOMPARE(w.newsdisplay->text(), w.errorblocked->text());
+        server.release(); // closes without an answer
+        QTRY_COMPARE(w.newsdisplay->text(), newsFailure);
+        program.clock.advance(8000);
+        QCOMPARE(w.newsdisplay->text(), newsFailure);
+    }
+
+    void newsErrorPageIsShown()
+    {
+        testing::Program program;
+        testing::LoopbackServer server;
+        server.on(newsPath, page("<html><body>404 Not Found</body></html>", 404));
+        useSite(server.url());
+        maincalc& w = fw::ref<maincalc>();
+        QTRY_COMPARE(w.newsdisplay->text(), QStringLiteral("<html><body>404 Not Found</body></html>"));
+        QCOMPARE(w.StaticText1->text(), newsContacted);
+        QVERIFY(!w.unabletocheck->visible()); // a 404 status page is an answer, not a failure
+    }
+};
+
+QTEST_MAIN(UpdatesTest)
+#include "tst_updates.moc"
