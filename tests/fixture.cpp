@@ -33,6 +33,8 @@ Program::Program(bool withApplication)
         startup::app()->settings = Settings{unusedAddress, unusedAddress, unusedAddress};
     }
     QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+        if (dialogsExpected)
+            return;
         if (QWidget* dialog = QApplication::activeModalWidget()) {
             unexpectedDialogs_ << dialog->windowTitle();
             dialog->close();

@@ -4,6 +4,7 @@
 #include "core/startup.h"
 #include "fixture.h"
 #include "loopbackserver.h"
+#include "xdotool.h"
 #include "framework/services.h"
 #include "preferences/prefswindow.h"
 
@@ -13,7 +14,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,21 +62,10 @@ QString failed(const QString& code, const QString& guess)
 
 // --- as a user on a real X display ---------------------------------------------------
 
-// Real input through the X server, as the user's mouse and keyboard make it;
-// the program goes on handling its events meanwhile.
-void xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    QVERIFY(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
-}
-
 void clickAt(const QPoint& global)
 {
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-             QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+    QVERIFY(testing::xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+                              QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")}));
 }
 
 QAction* actionTitled(const QWidget& menu, const QString& title)
@@ -107,8 +96,9 @@ void chooseWithMouse(fw::Window& window, const QStringList& path)
 
 void pressKeys(fw::Window& window, const QString& keys)
 {
-    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window.topLevel()->winId()),
-             QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+    QVERIFY(testing::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                              QString::number(window.topLevel()->winId()), QStringLiteral("key"),
+                              QStringLiteral("--clearmodifiers"), keys}));
 }
 
 // A window as assistive technology reads it from the application's tree: the

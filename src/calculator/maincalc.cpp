@@ -120,4 +120,7 @@ void maincalc::bindControls()
     updatetextflash->onAction = [this] { updatetextflash_Action(); };
     newstimeout->onAction = [this] { newstimeout_Action(); };
     PushButton2->onAction = [this] { PushButton2_Action(); };
+
+    // Posting a result.
+    Canvas1->onMouseDown = [this](int x, int y) { return Canvas1_MouseDown(x, y); };
 }

@@ -136,6 +136,9 @@ public:
     void newstimeout_Action();
     void PushButton2_Action();
 
+    // Posting a result.
+    bool Canvas1_MouseDown(int x, int y);
+
 protected:
     void bindControls() override;
 

@@ -2,6 +2,7 @@
 
 #include "framework/dispatch.h"
 #include "framework/picture.h"
+#include "framework/text.h"
 #include "framework/widgets_p.h"
 #include "framework/window.h"
 
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -270,8 +272,10 @@ EditField::EditField(Window& window, const QString& name, bool multiline)
         edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] {
-            if (!assigning_)
-                userEdited();
+            if (assigning_)
+                return;
+            keepToLimit();
+            userEdited();
         });
         setWidget(edit);
         EventRouter::watch(edit->viewport(), this);
@@ -301,6 +305,36 @@ void EditField::setText(const QString& text)
     assigning_ = false;
     if (onTextChange)
         onTextChange();
+}
+
+// A multi-line field has no length limit of its own: what the user typed or
+// pasted is cut back from the end of the inserted part until the text fits.
+void EditField::keepToLimit()
+{
+    auto* edit = static_cast<QPlainTextEdit*>(widget());
+    const QString now = edit->toPlainText();
+    qsizetype excess = text::len(now) - limit_;
+    if (limit_ <= 0 || excess <= 0)
+        return;
+    const QString before = forDisplay(text_);
+    // The inserted part lies between what the texts before and after share at both ends.
+    qsizetype head = 0;
+    while (head < before.size() && head < now.size() && before[head] == now[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < now.size() - head &&
+           before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+    const qsizetype end = now.size() - tail;
+    qsizetype from = end;
+    for (; excess > 0 && from > head; --excess)
+        from -= from - 2 >= head && now[from - 1].isLowSurrogate() && now[from - 2].isHighSurrogate() ? 2 : 1;
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(int(from));
+    cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+    assigning_ = true;
+    cursor.removeSelectedText();
+    assigning_ = false;
 }
 
 void EditField::userEdited()
@@ -337,7 +371,7 @@ void EditField::setReadOnly(bool on)
 
 void EditField::setLimitText(int characters)
 {
-    limit_ = characters;
+    limit_ = characters; // multi-line fields: keepToLimit()
     if (!multiline_)
         static_cast<QLineEdit*>(widget())->setMaxLength(characters > 0 ? characters : 32767);
 }

@@ -131,6 +131,7 @@ public:
     void setItalic(bool on);
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool on);
+    // The most characters the user can type or paste; 0: no limit.
     int limitText() const { return limit_; }
     void setLimitText(int characters);
     bool password() const { return password_; }
@@ -145,6 +146,7 @@ public:
 
 private:
     void applyLook();
+    void keepToLimit();
     void userEdited();
     bool multiline_;
     bool assigning_ = false;
