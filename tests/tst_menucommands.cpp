@@ -7,6 +7,8 @@
 #include "xdotool.h"
 #include "framework/services.h"
 #include "preferences/prefswindow.h"
+#include "sharing/aboutMac.h"
+#include "sharing/versionupdate.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -192,6 +194,7 @@ private slots:
         QTest::addColumn<bool>("offered");
         QTest::addColumn<QString>("heading");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("updater"); // the updater opens
         const QString noConnection = QStringLiteral(
             "Error code 103 generally means no internet connection. Do you have an internet connection? "
             "Is Ombrelux being blocked by a firewall?");
@@ -199,13 +202,13 @@ private slots:
         const QString update = QStringLiteral(
             "There is an update available! Please update using the updater that was just launched, or visit the "
             "'about' screen to update manually. You may also visit our website at: ") + productSite;
-        QTest::newRow("failed 103") << "103" << false << "ERROR" << failed("103", noConnection);
-        QTest::newRow("failed 1030") << "1030" << false << "ERROR" << failed("1030", noIdea);
-        QTest::newRow("failed 101") << "101" << false << "ERROR" << failed("101", noIdea);
-        QTest::newRow("failed 0103") << "0103" << false << "ERROR" << failed("0103", noIdea);
-        QTest::newRow("failed and offered") << "103" << true << "ERROR" << failed("103", noConnection);
-        QTest::newRow("offered") << "" << true << "UPDATE AVAILABLE" << update;
-        QTest::newRow("neither") << "" << false << "No update available" << noUpdate;
+        QTest::newRow("failed 103") << "103" << false << "ERROR" << failed("103", noConnection) << false;
+        QTest::newRow("failed 1030") << "1030" << false << "ERROR" << failed("1030", noIdea) << false;
+        QTest::newRow("failed 101") << "101" << false << "ERROR" << failed("101", noIdea) << false;
+        QTest::newRow("failed 0103") << "0103" << false << "ERROR" << failed("0103", noIdea) << false;
+        QTest::newRow("failed and offered") << "103" << true << "ERROR" << failed("103", noConnection) << false;
+        QTest::newRow("offered") << "" << true << "UPDATE AVAILABLE" << update << true;
+        QTest::newRow("neither") << "" << false << "No update available" << noUpdate << false;
     }
 
     void checkForUpdates()
@@ -214,6 +217,7 @@ private slots:
         QFETCH(bool, offered);
         QFETCH(QString, heading);
         QFETCH(QString, text);
+        QFETCH(bool, updater);
         Program program;
         recordCheck(failure, offered);
         choose("Checkupdates");
@@ -221,7 +225,61 @@ private slots:
         QVERIFY(fw::existing<noticealert>()->visible());
         QCOMPARE(alertHeading(), heading);
         QCOMPARE(alertText(), text);
+        QCOMPARE(fw::existing<versionupdate>() != nullptr, updater);
+        if (updater)
+            QVERIFY(fw::existing<versionupdate>()->visible());
         QVERIFY(program.browser.addresses.isEmpty());
+    }
+
+    void checkForUpdatesWithUpdaterOpen_data()
+    {
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("shown") << false;
+        QTest::newRow("hidden") << true;
+    }
+
+    // An updater that is there already is shown as it stands: no new requests.
+    void checkForUpdatesWithUpdaterOpen()
+    {
+        QFETCH(bool, hidden);
+        Program program;
+        testing::LoopbackServer site;
+        site.on("/files/version/2.5.01/updatedetails.txt", testing::Answer::page(200, "Faster points."));
+        startup::app()->settings.developerSite = site.url();
+        recordCheck(QString(), true);
+        versionupdate& updater = fw::ref<versionupdate>();
+        QTRY_COMPARE(updater.updatedetails->text(), QStringLiteral("Faster points."));
+        QTRY_VERIFY(!updater.getmacurl->busy() && !updater.getpcurl->busy());
+        const qsizetype requests = site.requests().size();
+        updater.setVisible(!hidden);
+
+        choose("Checkupdates");
+        QCOMPARE(fw::existing<versionupdate>(), &updater);
+        QVERIFY(updater.visible());
+        QVERIFY(!updater.getupdatedetails->busy() && !updater.getmacurl->busy() && !updater.getpcurl->busy());
+        QCOMPARE(updater.updatedetails->text(), QStringLiteral("Faster points."));
+        QCOMPARE(site.requests().size(), requests);
+        QCOMPARE(alertHeading(), QStringLiteral("UPDATE AVAILABLE"));
+    }
+
+    void about_data() { preferences_data(); }
+
+    // Opens the about window, or shows the one there is.
+    void about()
+    {
+        QFETCH(QString, start);
+        Program program;
+        fw::ref<maincalc>();
+        aboutMac* before = nullptr;
+        if (start != u"closed") {
+            before = &fw::ref<aboutMac>();
+            before->setVisible(start == u"shown");
+        }
+        choose("aboutus");
+        QVERIFY(fw::existing<aboutMac>());
+        QVERIFY(fw::existing<aboutMac>()->visible());
+        if (before)
+            QCOMPARE(fw::existing<aboutMac>(), before);
     }
 
     // A closed calculator window is created again by the command; its own check
@@ -391,42 +449,67 @@ private slots:
 
     // A user at a real display: commands chosen from the menu bar with the mouse
     // and with their keys, the alert read through the accessibility tree, the
-    // pages handed to the desktop's browser.
+    // pages handed to the desktop's browser, the update check answered by a
+    // loopback version service.
     void asUser()
     {
         if (!onX11())
             QSKIP("needs an X display with a window manager (run by the X11 suite)");
         Program program;
         StandInBrowser browser;
-        testing::LoopbackServer site; // the version service: no update, no news
-        site.on("/files/version/2.5.01/updatestatus.txt", testing::Answer::page(200, "noupdate"));
+        testing::LoopbackServer site; // no update for the first calculator window, one for the next
+        site.on("/files/version/2.5.01/updatestatus.txt",
+                QList<testing::Answer>{testing::Answer::page(200, "noupdate"), testing::Answer::page(200, "yesupdate")});
+        site.on("/files/version/2.5.01/updatedetails.txt", testing::Answer::page(200, "2.6.0"));
         startup::app()->settings.developerSite = site.url();
-        maincalc& calc = fw::ref<maincalc>();
-        QVERIFY(QTest::qWaitForWindowExposed(calc.topLevel()));
-        QTRY_COMPARE(calc.updatestatus->text(), QStringLiteral("noupdate"));
+        maincalc* calc = &fw::ref<maincalc>();
+        QVERIFY(QTest::qWaitForWindowExposed(calc->topLevel()));
+        QTRY_COMPARE(calc->updatestatus->text(), QStringLiteral("noupdate"));
 
-        chooseWithMouse(calc, {QStringLiteral("Help"), QStringLiteral("Check for Updates")});
+        chooseWithMouse(*calc, {QStringLiteral("Help"), QStringLiteral("Check for Updates")});
         QTRY_VERIFY(alertReads(QStringLiteral("No update available"), noUpdate));
 
-        recordCheck(QStringLiteral("103"), true);
-        pressKeys(calc, QStringLiteral("ctrl+u"));
+        pressKeys(*calc, QStringLiteral("ctrl+l"));
+        QTRY_COMPARE(calc->ratingcalculate->top(), 71);
+        QVERIFY(readWindow(calc->title()).labels.contains(QStringLiteral("EVENT: New Calculation Screen Loaded...")));
+
+        chooseWithMouse(*calc, {QStringLiteral("Help"), QStringLiteral("Visit Ombreluxs website")});
+        chooseWithMouse(*calc, {QStringLiteral("Help"), QStringLiteral("Visit Developer Blog")});
+        QTRY_COMPARE(browser.opened(), (QStringList{site.url(QStringLiteral("/desktop/")),
+                                                    site.url(QStringLiteral("/desktop/devblog"))}));
+
+        chooseWithMouse(*calc, {QStringLiteral("Tools"), QStringLiteral("Preferences")});
+        QTRY_VERIFY(readWindow(QStringLiteral("Ombrelux - Preferences")).found);
+
+        // Closed with its key, the calculator window comes back for the next
+        // command chosen in the alert; its own check then finds an update.
+        pressKeys(*calc, QStringLiteral("ctrl+w"));
+        QTRY_VERIFY(!fw::existing<maincalc>());
+        pressKeys(*fw::existing<noticealert>(), QStringLiteral("ctrl+u"));
+        QTRY_VERIFY(fw::existing<maincalc>());
+        calc = fw::existing<maincalc>();
+        QVERIFY(alertReads(QStringLiteral("No update available"), noUpdate));
+        QTRY_VERIFY(calc->importantupdatedis->visible());
+
+        pressKeys(*calc, QStringLiteral("ctrl+u"));
+        QTRY_VERIFY(alertReads(QStringLiteral("UPDATE AVAILABLE"),
+                               QStringLiteral("There is an update available! Please update using the updater that "
+                                              "was just launched, or visit the 'about' screen to update manually. "
+                                              "You may also visit our website at: ")
+                                   + productSite));
+        QTRY_VERIFY(readWindow(QStringLiteral("Updater - 2.6.0")).fields.contains(QStringLiteral("2.6.0")));
+
+        calc->unabletocheck->setVisible(true); // as after a failed check
+        calc->unabletocheck->setText(QStringLiteral("103"));
+        pressKeys(*calc, QStringLiteral("ctrl+u"));
         QTRY_VERIFY(alertReads(QStringLiteral("ERROR"),
                                failed(QStringLiteral("103"),
                                       QStringLiteral("Error code 103 generally means no internet connection. Do you "
                                                      "have an internet connection? Is Ombrelux being blocked by a "
                                                      "firewall?"))));
 
-        pressKeys(calc, QStringLiteral("ctrl+l"));
-        QTRY_COMPARE(calc.ratingcalculate->top(), 71);
-        QVERIFY(readWindow(calc.title()).labels.contains(QStringLiteral("EVENT: New Calculation Screen Loaded...")));
-
-        chooseWithMouse(calc, {QStringLiteral("Help"), QStringLiteral("Visit Ombreluxs website")});
-        chooseWithMouse(calc, {QStringLiteral("Help"), QStringLiteral("Visit Developer Blog")});
-        QTRY_COMPARE(browser.opened(), (QStringList{developerSite() + QStringLiteral("/desktop/"),
-                                                    developerSite() + QStringLiteral("/desktop/devblog")}));
-
-        chooseWithMouse(calc, {QStringLiteral("Tools"), QStringLiteral("Preferences")});
-        QTRY_VERIFY(readWindow(QStringLiteral("Ombrelux - Preferences")).found);
+        chooseWithMouse(*calc, {QStringLiteral("Help"), QStringLiteral("About Ombrelux")});
+        QTRY_VERIFY(readWindow(QStringLiteral("About Ombrelux")).found);
     }
 };
 

@@ -123,4 +123,8 @@ void maincalc::bindControls()
 
     // Posting a result.
     Canvas1->onMouseDown = [this](int x, int y) { return Canvas1_MouseDown(x, y); };
+
+    // The updater and the about window.
+    PushButton1->onAction = [this] { PushButton1_Action(); };
+    about_menubar->onAction = [this] { about_menubar_Action(); };
 }

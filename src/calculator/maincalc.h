@@ -139,6 +139,10 @@ public:
     // Posting a result.
     bool Canvas1_MouseDown(int x, int y);
 
+    // The updater and the about window.
+    void PushButton1_Action();
+    void about_menubar_Action();
+
 protected:
     void bindControls() override;
 

@@ -5,6 +5,8 @@
 #include "framework/services.h"
 #include "framework/text.h"
 #include "preferences/prefswindow.h"
+#include "sharing/aboutMac.h"
+#include "sharing/versionupdate.h"
 
 // The menu commands and the answer to an error no handler caught. They keep no
 // state: every step reaches its window through the registry anew, so a window
@@ -73,7 +75,7 @@ bool ombrelux2::_Checkupdates_Action()
                                  "launched, or visit the 'about' screen to update manually. You may also visit our "
                                  "website at: ")
                       + settings.productSite);
-        // TODO(updater): fw::ref<versionupdate>().setVisible(true);
+        fw::ref<versionupdate>().setVisible(true); // opens it, or shows the one there is as it stands
     } else {
         showAlert(QStringLiteral("No update available"),
                   QStringLiteral("There are no updates available for Ombrelux at this time. Please try again later.")
@@ -85,7 +87,7 @@ bool ombrelux2::_Checkupdates_Action()
 
 bool ombrelux2::_aboutus_Action()
 {
-    // TODO(updater): fw::ref<aboutMac>().setVisible(true);
+    fw::ref<aboutMac>().setVisible(true);
     return false;
 }
 

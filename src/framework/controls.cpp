@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -449,9 +450,65 @@ void PushButton::Push()
 
 // --- BevelButton ---------------------------------------------------------------
 
+// A tool button that draws the faces the style has none of.
+class BevelWidget final : public QToolButton {
+public:
+    BevelWidget(BevelButton& button, QWidget* parent) : QToolButton(parent), button_(button) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const Bevel bevel = button_.bevel_;
+        Picture* icon = button_.icon_;
+        if (bevel == Bevel::Standard) {
+            QToolButton::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (bevel == Bevel::RoundedPicture) {
+            QPainterPath face;
+            face.addRoundedRect(box, 8, 8);
+            painter.setClipPath(face);
+            painter.fillRect(rect(), palette().button());
+            if (icon) {
+                const QPixmap& pixmap = icon->pixmap();
+                painter.drawPixmap((width() - pixmap.width()) / 2, (height() - pixmap.height()) / 2, pixmap);
+            }
+            painter.setFont(font());
+            painter.setPen(palette().buttonText().color());
+            painter.drawText(rect(), Qt::AlignCenter, text());
+        } else if (icon) {
+            const QPixmap scaled =
+                icon->pixmap().scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            painter.drawPixmap((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);
+        }
+        if (isDown())
+            painter.fillRect(rect(), QColor(0, 0, 0, 70));
+        else if (underMouse())
+            painter.fillRect(rect(), QColor(255, 255, 255, 40));
+        if (bevel == Bevel::RoundedPicture) {
+            painter.setClipping(false);
+            painter.setPen(palette().mid().color());
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(box, 8, 8);
+        }
+        if (hasFocus()) {
+            painter.setClipping(false);
+            painter.setPen(QPen(palette().highlight().color(), 1, Qt::DotLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(box.adjusted(1, 1, -1, -1));
+        }
+    }
+
+private:
+    BevelButton& button_;
+};
+
 BevelButton::BevelButton(Window& window, const QString& name) : Control(window, name)
 {
-    auto* button = new QToolButton(window.content());
+    auto* button = new BevelWidget(*this, window.content());
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setFont(toQFont({}));
     QObject::connect(button, &QToolButton::clicked, button, [this] {
@@ -476,6 +533,13 @@ void BevelButton::setIcon(Picture* picture)
     auto* button = static_cast<QToolButton*>(widget());
     button->setIcon(picture ? QIcon(picture->pixmap()) : QIcon());
     button->setIconSize(QSize(height() - 6, height() - 6));
+}
+
+void BevelButton::setBevel(Bevel bevel)
+{
+    bevel_ = bevel;
+    widget()->setAttribute(Qt::WA_Hover, bevel != Bevel::Standard);
+    widget()->update();
 }
 
 void BevelButton::setFont(const Font& font) { widget()->setFont(toQFont(font)); }
