@@ -73,6 +73,15 @@ public:
     QStringList errors;
 };
 
+// An application whose own error handler fails.
+class BrokenReportApp final : public fw::Application {
+public:
+    bool Event_UnhandledException(const fw::RuntimeException&) override
+    {
+        throw fw::RuntimeException(QStringLiteral("no alert"));
+    }
+};
+
 } // namespace
 
 class FrameworkTest : public QObject {
@@ -250,6 +259,26 @@ private slots:
         testing::click(*w.button);
         program.clock.advance(100);
         QCOMPARE(app.errors, (QStringList{QStringLiteral("button broke"), QStringLiteral("timer broke")}));
+        w.Close();
+    }
+
+    void errorAsText()
+    {
+        QCOMPARE(fw::RuntimeException(QStringLiteral("broken")).text(), QStringLiteral("RuntimeException: broken"));
+        QCOMPARE(fw::RuntimeException(QString()).text(), QStringLiteral("RuntimeException"));
+        QCOMPARE(fw::NilObjectException().text(), QStringLiteral("NilObjectException: Nil object"));
+    }
+
+    // When the application cannot report an error, a message box still does.
+    void errorTheApplicationCannotReportGoesToMessageBox()
+    {
+        testing::Program program(false);
+        BrokenReportApp app;
+        app.Register();
+        testpanel& w = fw::ref<testpanel>();
+        w.button->onAction = [] { throw fw::NilObjectException(QStringLiteral("button broke")); };
+        testing::click(*w.button);
+        QCOMPARE(program.messageBox.texts, QStringList{QStringLiteral("NilObjectException: button broke")});
         w.Close();
     }
 

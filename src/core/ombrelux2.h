@@ -8,6 +8,8 @@ class ombrelux2 final : public fw::Application {
 public:
     Settings settings = Settings::configured();
 
+    bool Event_UnhandledException(const fw::RuntimeException& error) override;
+
     bool _Checkupdates_Action();
     bool _aboutus_Action();
     bool _preferences_Action();

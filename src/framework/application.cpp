@@ -172,10 +172,13 @@ void Application::Quit(int status)
 
 void Application::reportUnhandled(const RuntimeException& error)
 {
+    // Whatever the handler answers, the program goes on with its event loop:
+    // the error ended only the handler it escaped from.
     try {
         Event_UnhandledException(error);
     } catch (...) {
-        // An error while reporting an error is dropped: there is no one left to tell.
+        // The handler could not report it; the message box still can.
+        MsgBox(error.text());
     }
 }
 

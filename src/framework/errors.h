@@ -12,6 +12,8 @@ public:
         : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const { return message_; }
     virtual QString typeName() const { return QStringLiteral("RuntimeException"); }
+    // The error as text: its type name, then its message ("NilObjectException: Nil object").
+    QString text() const { return message_.isEmpty() ? typeName() : typeName() + QStringLiteral(": ") + message_; }
 
 private:
     QString message_;
