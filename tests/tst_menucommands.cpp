@@ -1,12 +1,14 @@
 #include "calculator/maincalc.h"
 #include "core/noticealert.h"
 #include "core/ombrelux2.h"
+#include "core/preferencesfile.h"
 #include "core/startup.h"
 #include "fixture.h"
 #include "loopbackserver.h"
 #include "xdotool.h"
 #include "framework/services.h"
 #include "preferences/prefswindow.h"
+#include "preferences/resetprogramcheck.h"
 #include "sharing/aboutMac.h"
 #include "sharing/versionupdate.h"
 
@@ -60,6 +62,17 @@ QString failed(const QString& code, const QString& guess)
 {
     return QStringLiteral("Unable to check for updates. Error code: ") + code
            + QStringLiteral(" please send this code to me immediatly!\n\nOmbrelux guesses: ") + guess;
+}
+
+// Preferences windows made so far and not yet deleted by the event loop,
+// which keeps a closed one until it next runs.
+int prefsWindowsMade()
+{
+    int made = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (dynamic_cast<prefswindow*>(fw::Window::fromWidget(w)))
+            ++made;
+    return made;
 }
 
 // --- as a user on a real X display ---------------------------------------------------
@@ -358,6 +371,95 @@ private slots:
         }
     }
 
+    void themeCommand_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("start");  // the preferences window before: closed, hidden or shown
+        QTest::addColumn<QString>("stored"); // the theme the pushed button stored
+        QTest::addColumn<uint>("fill");      // the calculator's panels afterwards; 0: as the layout has them
+        QTest::addColumn<bool>("prefsLeft"); // a preferences window is left, hidden
+        QTest::addColumn<bool>("kept");      // the one from before the command, when there was one
+        QTest::addColumn<int>("made");       // preferences windows the command created
+        QTest::addColumn<QString>("button"); // the theme button pushed
+        struct Row {
+            const char* item;
+            const char* button;
+            const char* stored;
+            uint fill;
+            bool prefsLeft;   // false: the button's handler closed it and nothing followed
+            bool buttonKeeps; // the button's handler leaves the window open
+        };
+        const Row rows[] = {
+            {"defaulttheme", "PushButton1", "default", 0, true, true},
+            {"whitetheme", "PushButton2", "classwhite", 0xFFFFFF, false, false},
+            {"bluetheme", "PushButton4", "blueneon", 0x08009C, true, true},
+            {"greentheme", "PushButton5", "greenglow", 0x0CAF00, true, false},
+            {"redtheme", "PushButton6", "fieryred", 0xAA0014, true, false},
+            {"purpletheme", "purpleparadise", "purpleparadise", 0xAA0094, true, false},
+        };
+        for (const Row& r : rows)
+            for (const char* start : {"closed", "hidden", "shown"}) {
+                const bool wasOpen = qstrcmp(start, "closed") != 0;
+                // A button that closes the window is followed by a hide that opens a fresh one.
+                const int made = (wasOpen ? 0 : 1) + (r.prefsLeft && !r.buttonKeeps ? 1 : 0);
+                QTest::addRow("%s from %s", r.item, start)
+                    << r.item << start << r.stored << r.fill << r.prefsLeft << (wasOpen && r.buttonKeeps) << made
+                    << r.button;
+            }
+    }
+
+    // Each command pushes its theme button, and leaves the preferences window
+    // hidden, closed or created afresh as that button's handler leaves it.
+    void themeCommand()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, start);
+        QFETCH(QString, stored);
+        QFETCH(uint, fill);
+        QFETCH(bool, prefsLeft);
+        QFETCH(bool, kept);
+        QFETCH(int, made);
+        QFETCH(QString, button);
+        Program program;
+        maincalc& calc = fw::ref<maincalc>();
+        const fw::Color layoutFill = calc.ratingcalculate->fillColor();
+        prefswindow* before = nullptr;
+        QStringList pushes; // on the window there was: each button, and whether the window was up then
+        if (start == u"closed") {
+            fw::ref<prefswindow>().Close();
+        } else {
+            before = &fw::ref<prefswindow>();
+            before->setVisible(start == u"shown");
+            for (fw::PushButton* b : {before->PushButton1, before->PushButton2, before->PushButton4,
+                                      before->PushButton5, before->PushButton6, before->purpleparadise})
+                b->onAction = [b, &pushes, handler = b->onAction] {
+                    pushes << b->name() + (b->window().visible() ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
+                    handler();
+                };
+        }
+        testing::settle();
+        const int windowsBefore = prefsWindowsMade();
+
+        choose(qPrintable(item));
+        if (before) // the default look shows the window first; the others push it as it is
+            QCOMPARE(pushes, QStringList{button + (item == u"defaulttheme" || start == u"shown"
+                                                       ? QStringLiteral(" shown")
+                                                       : QStringLiteral(" hidden"))});
+        QCOMPARE(PreferencesFile::GetPreff(QStringLiteral("savedtheme")), stored);
+        QCOMPARE(prefsWindowsMade() - windowsBefore, made);
+        prefswindow* after = fw::existing<prefswindow>();
+        QCOMPARE(after != nullptr, prefsLeft);
+        if (after)
+            QVERIFY(!after->visible());
+        if (before)
+            QCOMPARE(after == before, kept);
+        QCOMPARE(fw::existing<maincalc>(), &calc);
+        QVERIFY(calc.visible());
+        QCOMPARE(calc.ratingcalculate->fillColor(), fill ? fw::Color(fill) : layoutFill);
+        // Only the default look asks first.
+        QCOMPARE(fw::existing<resetprogramcheck>() != nullptr, stored == u"default");
+    }
+
     void loadCalculationScreen_data()
     {
         QTest::addColumn<bool>("closedFirst");
@@ -508,8 +610,19 @@ private slots:
                                                      "have an internet connection? Is Ombrelux being blocked by a "
                                                      "firewall?"))));
 
+        chooseWithMouse(*calc, {QStringLiteral("Tools"), QStringLiteral("Theme"), QStringLiteral("Green Theme")});
+        QTRY_COMPARE(calc->ratingcalculate->fillColor(), fw::Color(0x0CAF00));
+        pressKeys(*calc, QStringLiteral("ctrl+b"));
+        QTRY_COMPARE(calc->ratingcalculate->fillColor(), fw::Color(0x08009C));
+        QCOMPARE(PreferencesFile::GetPreff(QStringLiteral("savedtheme")), QStringLiteral("blueneon"));
+
         chooseWithMouse(*calc, {QStringLiteral("Help"), QStringLiteral("About Ombrelux")});
         QTRY_VERIFY(readWindow(QStringLiteral("About Ombrelux")).found);
+
+        // The default look asks first.
+        pressKeys(*calc, QStringLiteral("ctrl+d"));
+        QTRY_VERIFY(readWindow(QStringLiteral("Changing this setting will restart Ombrelux"))
+                        .labels.contains(QStringLiteral("Are you sure you wish to proceed?")));
     }
 };
 
