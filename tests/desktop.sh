@@ -34,7 +34,7 @@ within() {
 # Xvfb picks a free display itself and writes its number once it accepts clients.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-within 10 test -s "$work/display" || fail "Xvfb did not start"
+within 30 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$work/display")"
 
 # The window manager's own settings, not the user's.
@@ -44,7 +44,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-within 10 wm_running || fail "openbox did not start"
+within 30 wm_running || fail "openbox did not start"
 
 export QT_QPA_PLATFORM=xcb
 status=0

@@ -33,6 +33,8 @@ Program::Program(bool withApplication)
         startup::app()->settings = Settings{unusedAddress, unusedAddress, unusedAddress};
     }
     QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+        if (dialogsExpected)
+            return;
         // A window of the program that keeps the others from input is not a dialog box.
         if (QWidget* dialog = QApplication::activeModalWidget(); dialog && !fw::Window::fromWidget(dialog)) {
             unexpectedDialogs_ << dialog->windowTitle();

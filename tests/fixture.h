@@ -56,6 +56,8 @@ public:
     fw::RecordingBrowser browser;
     CountingResources resources;
     fw::MemoryCredentialStore credentials;
+    // Set by a test that opens real modal boxes and closes them itself.
+    bool dialogsExpected = false;
     QString configFolder() const;
 
 private:

@@ -51,7 +51,7 @@ if [ "$OMBRELUX_SECRET_SERVICE" = running ]; then
         dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
             org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true"
     }
-    for _ in $(seq 100); do owned && break; sleep 0.05; done
+    for _ in $(seq 600); do owned && break; sleep 0.05; done # up to 30 s on a loaded machine
     owned || { echo "keyring.sh: the Secret Service did not start" >&2; cat "$HOME/../keyring.log" >&2; exit 1; }
 fi
 status=0

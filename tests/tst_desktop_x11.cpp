@@ -6,13 +6,18 @@
 #include "fixture.h"
 #include "framework/dispatch.h"
 #include "preferences/prefswindow.h"
+#include "xdotool.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+using testing::clickAt;
+using testing::clickOn;
+using testing::Xdotool;
+using testing::xdotool;
 
 // The program on a real X11 desktop with a window manager (run by desktop.sh
 // under Xvfb and openbox): real key and mouse events through the X server,
@@ -21,42 +26,6 @@
 // interleave as they do for users; every wait polls for what must happen.
 
 namespace {
-
-// xdotool, run while the program goes on handling its events.
-class Xdotool {
-public:
-    explicit Xdotool(const QStringList& arguments) { process_.start(QStringLiteral("xdotool"), arguments); }
-    ~Xdotool()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-    bool finish()
-    {
-        return QTest::qWaitFor([this] { return process_.state() == QProcess::NotRunning; }, 20000)
-               && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
-    }
-
-private:
-    QProcess process_;
-};
-
-bool xdotool(const QStringList& arguments) { return Xdotool(arguments).finish(); }
-
-QStringList at(const fw::Control& control, QPoint point)
-{
-    const QPoint global = control.widget()->mapToGlobal(point);
-    return {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())};
-}
-
-QStringList clickAt(const fw::Control& control, QPoint point)
-{
-    return at(control, point) << QStringLiteral("click") << QStringLiteral("1");
-}
-
-QStringList clickOn(const fw::Control& control) { return clickAt(control, control.widget()->rect().center()); }
 
 QString windowId(fw::Window& window) { return QString::number(window.topLevel()->winId()); }
 

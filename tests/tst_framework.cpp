@@ -293,6 +293,28 @@ private slots:
         QCOMPARE(fw::text::format(value, QStringLiteral("000")), text);
     }
 
+    void percentEncoding_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::newRow("unreserved") << "AZaz09-._~" << QByteArray("AZaz09-._~");
+        QTest::newRow("blank") << "a b" << QByteArray("a%20b");
+        QTest::newRow("line break") << "a\nb" << QByteArray("a%0Ab");
+        QTest::newRow("carriage return") << "a\rb" << QByteArray("a%0Db");
+        QTest::newRow("query delimiters") << "&=+" << QByteArray("%26%3D%2B");
+        QTest::newRow("per cent") << "100%" << QByteArray("100%25");
+        QTest::newRow("address delimiters") << "/?#:" << QByteArray("%2F%3F%23%3A");
+        QTest::newRow("e acute") << QStringLiteral("\u00e9") << QByteArray("%C3%A9");
+        QTest::newRow("four-byte emoji") << QStringLiteral("\U0001F600") << QByteArray("%F0%9F%98%80");
+        QTest::newRow("empty") << "" << QByteArray();
+    }
+    void percentEncoding()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, encoded);
+        QCOMPARE(fw::text::percentEncode(text).toLatin1(), encoded);
+    }
+
     void controlsSpeakToAssistiveTechnology()
     {
         testing::Program program;

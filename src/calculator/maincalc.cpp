@@ -120,4 +120,11 @@ void maincalc::bindControls()
     updatetextflash->onAction = [this] { updatetextflash_Action(); };
     newstimeout->onAction = [this] { newstimeout_Action(); };
     PushButton2->onAction = [this] { PushButton2_Action(); };
+
+    // Posting a result.
+    Canvas1->onMouseDown = [this](int x, int y) { return Canvas1_MouseDown(x, y); };
+
+    // The updater and the about window.
+    PushButton1->onAction = [this] { PushButton1_Action(); };
+    about_menubar->onAction = [this] { about_menubar_Action(); };
 }

@@ -136,6 +136,13 @@ public:
     void newstimeout_Action();
     void PushButton2_Action();
 
+    // Posting a result.
+    bool Canvas1_MouseDown(int x, int y);
+
+    // The updater and the about window.
+    void PushButton1_Action();
+    void about_menubar_Action();
+
 protected:
     void bindControls() override;
 

@@ -2,6 +2,7 @@
 
 #include "framework/dispatch.h"
 #include "framework/picture.h"
+#include "framework/text.h"
 #include "framework/widgets_p.h"
 #include "framework/window.h"
 
@@ -14,11 +15,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -270,8 +273,10 @@ EditField::EditField(Window& window, const QString& name, bool multiline)
         edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] {
-            if (!assigning_)
-                userEdited();
+            if (assigning_)
+                return;
+            keepToLimit();
+            userEdited();
         });
         setWidget(edit);
         EventRouter::watch(edit->viewport(), this);
@@ -301,6 +306,36 @@ void EditField::setText(const QString& text)
     assigning_ = false;
     if (onTextChange)
         onTextChange();
+}
+
+// A multi-line field has no length limit of its own: what the user typed or
+// pasted is cut back from the end of the inserted part until the text fits.
+void EditField::keepToLimit()
+{
+    auto* edit = static_cast<QPlainTextEdit*>(widget());
+    const QString now = edit->toPlainText();
+    qsizetype excess = text::len(now) - limit_;
+    if (limit_ <= 0 || excess <= 0)
+        return;
+    const QString before = forDisplay(text_);
+    // The inserted part lies between what the texts before and after share at both ends.
+    qsizetype head = 0;
+    while (head < before.size() && head < now.size() && before[head] == now[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < now.size() - head &&
+           before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+    const qsizetype end = now.size() - tail;
+    qsizetype from = end;
+    for (; excess > 0 && from > head; --excess)
+        from -= from - 2 >= head && now[from - 1].isLowSurrogate() && now[from - 2].isHighSurrogate() ? 2 : 1;
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(int(from));
+    cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+    assigning_ = true;
+    cursor.removeSelectedText();
+    assigning_ = false;
 }
 
 void EditField::userEdited()
@@ -337,7 +372,7 @@ void EditField::setReadOnly(bool on)
 
 void EditField::setLimitText(int characters)
 {
-    limit_ = characters;
+    limit_ = characters; // multi-line fields: keepToLimit()
     if (!multiline_)
         static_cast<QLineEdit*>(widget())->setMaxLength(characters > 0 ? characters : 32767);
 }
@@ -415,9 +450,65 @@ void PushButton::Push()
 
 // --- BevelButton ---------------------------------------------------------------
 
+// A tool button that draws the faces the style has none of.
+class BevelWidget final : public QToolButton {
+public:
+    BevelWidget(BevelButton& button, QWidget* parent) : QToolButton(parent), button_(button) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const Bevel bevel = button_.bevel_;
+        Picture* icon = button_.icon_;
+        if (bevel == Bevel::Standard) {
+            QToolButton::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (bevel == Bevel::RoundedPicture) {
+            QPainterPath face;
+            face.addRoundedRect(box, 8, 8);
+            painter.setClipPath(face);
+            painter.fillRect(rect(), palette().button());
+            if (icon) {
+                const QPixmap& pixmap = icon->pixmap();
+                painter.drawPixmap((width() - pixmap.width()) / 2, (height() - pixmap.height()) / 2, pixmap);
+            }
+            painter.setFont(font());
+            painter.setPen(palette().buttonText().color());
+            painter.drawText(rect(), Qt::AlignCenter, text());
+        } else if (icon) {
+            const QPixmap scaled =
+                icon->pixmap().scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            painter.drawPixmap((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);
+        }
+        if (isDown())
+            painter.fillRect(rect(), QColor(0, 0, 0, 70));
+        else if (underMouse())
+            painter.fillRect(rect(), QColor(255, 255, 255, 40));
+        if (bevel == Bevel::RoundedPicture) {
+            painter.setClipping(false);
+            painter.setPen(palette().mid().color());
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(box, 8, 8);
+        }
+        if (hasFocus()) {
+            painter.setClipping(false);
+            painter.setPen(QPen(palette().highlight().color(), 1, Qt::DotLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(box.adjusted(1, 1, -1, -1));
+        }
+    }
+
+private:
+    BevelButton& button_;
+};
+
 BevelButton::BevelButton(Window& window, const QString& name) : Control(window, name)
 {
-    auto* button = new QToolButton(window.content());
+    auto* button = new BevelWidget(*this, window.content());
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setFont(toQFont({}));
     QObject::connect(button, &QToolButton::clicked, button, [this] {
@@ -442,6 +533,13 @@ void BevelButton::setIcon(Picture* picture)
     auto* button = static_cast<QToolButton*>(widget());
     button->setIcon(picture ? QIcon(picture->pixmap()) : QIcon());
     button->setIconSize(QSize(height() - 6, height() - 6));
+}
+
+void BevelButton::setBevel(Bevel bevel)
+{
+    bevel_ = bevel;
+    widget()->setAttribute(Qt::WA_Hover, bevel != Bevel::Standard);
+    widget()->update();
 }
 
 void BevelButton::setFont(const Font& font) { widget()->setFont(toQFont(font)); }

@@ -131,6 +131,7 @@ public:
     void setItalic(bool on);
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool on);
+    // The most characters the user can type or paste; 0: no limit.
     int limitText() const { return limit_; }
     void setLimitText(int characters);
     bool password() const { return password_; }
@@ -145,6 +146,7 @@ public:
 
 private:
     void applyLook();
+    void keepToLimit();
     void userEdited();
     bool multiline_;
     bool assigning_ = false;
@@ -175,6 +177,13 @@ public:
     std::function<void()> onAction;
 };
 
+// How a bevel button's face is drawn.
+enum class Bevel {
+    Standard,       // the style's tool button: frame, icon beside the caption
+    None,           // no frame: the icon, scaled to fit, is the whole button
+    RoundedPicture, // rounded corners; the icon at its own size, centred, behind the caption
+};
+
 class BevelButton final : public Control {
 public:
     BevelButton(Window& window, const QString& name);
@@ -182,13 +191,17 @@ public:
     void setCaption(const QString& caption);
     Picture* icon() const { return icon_; }
     void setIcon(Picture* picture);
+    Bevel bevel() const { return bevel_; }
+    void setBevel(Bevel bevel);
     void setFont(const Font& font);
     void Push();
 
     std::function<void()> onAction;
 
 private:
+    friend class BevelWidget;
     Picture* icon_ = nullptr;
+    Bevel bevel_ = Bevel::Standard;
 };
 
 class CheckBox final : public Control {

@@ -61,4 +61,33 @@ QString replaceAll(const QString& source, const QString& find, const QString& re
     return QString(source).replace(find, replacement);
 }
 
+qsizetype len(const QString& text)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++n)
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    return n;
+}
+
+QString percentEncode(const QString& text)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const QByteArray bytes = text.toUtf8();
+    QString encoded;
+    encoded.reserve(bytes.size() * 3);
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '.' ||
+            b == '_' || b == '~') {
+            encoded += QLatin1Char(c);
+        } else {
+            encoded += u'%';
+            encoded += QLatin1Char(hex[b >> 4]);
+            encoded += QLatin1Char(hex[b & 0xF]);
+        }
+    }
+    return encoded;
+}
+
 } // namespace fw::text

@@ -23,6 +23,14 @@ QString str(long long value);
 
 QString replaceAll(const QString& source, const QString& find, const QString& replacement);
 
+// The number of characters (Unicode code points) in a text.
+qsizetype len(const QString& text);
+
+// A text as a query value in an address: of its UTF-8 bytes, A-Z, a-z, 0-9 and
+// "-._~" stand for themselves and every other byte becomes "%" and two
+// upper-case hex digits ("a b" is "a%20b").
+QString percentEncode(const QString& text);
+
 // Texts compare exactly, letter case included.
 inline bool equal(const QString& a, const QString& b) { return a == b; }
 inline int compare(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive); }

@@ -7,6 +7,7 @@
 #include "framework/picture.h"
 #include "framework/widgets_p.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QJsonArray>
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
@@ -220,8 +222,20 @@ QToolBar* Window::toolBar()
     return widget_->toolBar;
 }
 
-QString Window::title() const { return widget_->windowTitle(); }
-void Window::setTitle(const QString& title) { widget_->setWindowTitle(title); }
+QString Window::title() const { return title_; }
+
+// A title bar has one line: line breaks show as blanks. Qt takes "[*]" for a
+// placeholder of its own and shows "[*][*]" as "[*]".
+void Window::setTitle(const QString& title)
+{
+    title_ = title;
+    QString shown = title;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    shown.replace(u'\r', u' ');
+    shown.replace(u'\n', u' ');
+    shown.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    widget_->setWindowTitle(shown);
+}
 
 void Window::setWidth(int width)
 {
@@ -520,6 +534,12 @@ Align alignOf(const QJsonObject& o)
                                                                                         : Align::Default;
 }
 
+Bevel bevelOf(const QJsonObject& o)
+{
+    const QString b = o.value(u"bevel").toString();
+    return b == u"none" ? Bevel::None : b == u"roundedPicture" ? Bevel::RoundedPicture : Bevel::Standard;
+}
+
 QJsonObject readLayout(const QString& name)
 {
     QFile file(QStringLiteral(":/layouts/%1.json").arg(name));
@@ -551,7 +571,9 @@ void Window::build()
     widget_->content->setFixedSize(width_, height_);
     if (!layout.value(u"resizable").toBool())
         widget_->layout()->setSizeConstraint(QLayout::SetFixedSize);
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // A floating window is a utility window that the window manager keeps above the program's others.
+    const bool floating = layout.value(u"frame").toString() == u"floating";
+    Qt::WindowFlags flags = (floating ? Qt::Tool : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (layout.value(u"closeBox").toBool(true))
         flags |= Qt::WindowCloseButtonHint;
     if (layout.value(u"minimize").toBool(true))
@@ -618,6 +640,7 @@ void Window::build()
             auto c = std::make_unique<BevelButton>(*this, name);
             c->setFont(font);
             c->setCaption(o.value(u"caption").toString());
+            c->setBevel(bevelOf(o));
             made = std::move(c);
         } else if (cls == u"CheckBox") {
             auto c = std::make_unique<CheckBox>(*this, name);
@@ -682,6 +705,22 @@ void Window::build()
         item->setHelpTag(o.value(u"helpTag").toString());
         toolItems_.push_back(std::move(item));
     }
+
+    // "byWindowManager" (or none): where the window manager puts it.
+    if (layout.value(u"placement").toString() == u"centreOnScreen")
+        centreOnScreen();
+}
+
+void Window::centreOnScreen()
+{
+    // The screen the user is working on: the active window's, else the primary one.
+    const QWidget* active = QApplication::activeWindow();
+    const QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame(QPoint(), widget_->sizeHint());
+    frame.moveCenter(screen->availableGeometry().center());
+    widget_->move(frame.topLeft());
 }
 
 } // namespace fw

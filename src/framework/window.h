@@ -117,12 +117,14 @@ private:
             return dynamic_cast<T*>(control(name));
     }
     void build();
+    void centreOnScreen();
     void screenLater();
     bool awaitingWindowManager() const;
     void stateReported(bool minimized);
     bool pushDefault();
 
     QString layout_;
+    QString title_;
     std::unique_ptr<WindowWidget> widget_;
     std::vector<std::unique_ptr<Control>> controls_;
     std::vector<std::unique_ptr<Timer>> timers_;

@@ -1,0 +1,91 @@
+#include "sharing/versionupdate.h"
+
+#include "core/appsettings.h"
+#include "preferences/prefswindow.h"
+#include "sharing/updateinstructions.h"
+
+void versionupdate::bindControls()
+{
+    FW_BIND(Rectangle1);
+    FW_BIND(RoundRectangle4);
+    FW_BIND(RoundRectangle3);
+    FW_BIND(RoundRectangle2);
+    FW_BIND(updatedetails);
+    FW_BIND(StaticText2);
+    FW_BIND(macurl);
+    FW_BIND(BevelButton1);
+    FW_BIND(RoundRectangle1);
+    FW_BIND(StaticText1);
+    FW_BIND(RoundRectangle6);
+    FW_BIND(StaticText3);
+    FW_BIND(PushButton1);
+    FW_BIND(BevelButton2);
+    FW_BIND(getupdatedetails);
+    FW_BIND(getmacurl);
+    FW_BIND(getpcurl);
+
+    getupdatedetails->onPageReceived = [this](const QString& url, int status, const fw::HttpHeaders& headers,
+                                              const QString& body) {
+        getupdatedetails_PageReceived(url, status, headers, body);
+    };
+    getupdatedetails->onError = [this](int code) { getupdatedetails_Error(code); };
+    getmacurl->onPageReceived = [this](const QString& url, int status, const fw::HttpHeaders& headers,
+                                       const QString& body) { getmacurl_PageReceived(url, status, headers, body); };
+    BevelButton1->onAction = [this] { BevelButton1_Action(); };
+    PushButton1->onAction = [this] { PushButton1_Action(); };
+    BevelButton2->onAction = [this] { BevelButton2_Action(); };
+}
+
+// Each fresh updater asks again; a hidden one shown again does not.
+void versionupdate::Event_Open()
+{
+    const QString base = appSettings().developerSite;
+    getupdatedetails->Get(base + QStringLiteral("/files/version/") + fw::ref<prefswindow>().currentversion->text() +
+                          QStringLiteral("/updatedetails.txt"));
+    getmacurl->Get(base + QStringLiteral("/files/version/macurl.txt"));
+    getpcurl->Get(base + QStringLiteral("/files/version/pcurl.txt"));
+    fw::ref<prefswindow>().Hide();
+}
+
+// Whatever the status, the answer is the update details: an error page is shown as such.
+void versionupdate::getupdatedetails_PageReceived(const QString&, int, const fw::HttpHeaders&, const QString& body)
+{
+    updatedetails->setText(body);
+    updatedetails->setItalic(false);
+    updatedetails->setVisible(false);
+    updatedetails->setVisible(true);
+    setTitle(QStringLiteral("Updater - ") + body);
+    StaticText1->setText(StaticText1->text() + body);
+    PushButton1->setVisible(false);
+}
+
+void versionupdate::getupdatedetails_Error(int)
+{
+    updatedetails->setText(QStringLiteral("Unable to connect. Please visit ") + appSettings().developerSite +
+                           QStringLiteral("/desktop or relaunch the application to try again."));
+    PushButton1->setVisible(true);
+}
+
+void versionupdate::getmacurl_PageReceived(const QString&, int, const fw::HttpHeaders&, const QString& body)
+{
+    macurl->setText(body);
+}
+
+// The close icon.
+void versionupdate::BevelButton1_Action() { Close(); }
+
+// "Click to try again.": a fresh updater in place of this one, which asks again.
+void versionupdate::PushButton1_Action()
+{
+    Close();
+    fw::ref<versionupdate>().setVisible(true);
+}
+
+// "Download Update": the instructions take the address as it stands now; this
+// window stays, hidden, with its requests.
+void versionupdate::BevelButton2_Action()
+{
+    fw::ref<updateinstructions>().setVisible(true);
+    fw::ref<updateinstructions>().urltouse->setText(macurl->text());
+    Hide();
+}
