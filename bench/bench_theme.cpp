@@ -4,6 +4,8 @@
 // the click. Before each round another theme is put on the window
 // (untimed), so every timed round changes its colours. "rounds_hidden" counts
 // the rounds in which the window itself was hidden or shown: it should be 0.
+// On X11 with a window manager the untimed set-up of each round is slow, so
+// keep the runs short: tests/desktop.sh bench/bench_theme --benchmark_min_time=0.2
 #include "calculator/maincalc.h"
 #include "benchprogram.h"
 #include "framework/dispatch.h"
@@ -52,7 +54,8 @@ void apply(benchmark::State& state, Button before, Button theme, bool painted)
     for (auto _ : state) {
         state.PauseTiming();
         push(before);
-        fw::ref<prefswindow>(); // a closed preferences window is opened again, as the user does
+        // A closed preferences window is made again, hidden, as the toolbar's items leave it.
+        fw::dispatch([] { fw::ref<prefswindow>().Hide(); });
         QCoreApplication::processEvents();
         counter.hides = counter.shows = 0;
         state.ResumeTiming();
