@@ -35,8 +35,6 @@ public:
     Program() { startup::app()->settings.productSite = productSite; }
 };
 
-QString developerSite() { return startup::app()->settings.developerSite; }
-
 // Chooses a menu item as the user does: its handler runs through the dispatcher.
 void choose(const char* item) { startup::app()->chooseMenuItem(QString::fromLatin1(item)); }
 
