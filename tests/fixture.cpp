@@ -81,4 +81,13 @@ void settle()
     fw::registry::purgeClosed();
 }
 
+bool activate(fw::Window& window)
+{
+    QWidget* top = window.topLevel();
+    if (!QTest::qWaitForWindowExposed(top))
+        return false;
+    top->activateWindow();
+    return QTest::qWaitForWindowActive(top);
+}
+
 } // namespace testing

@@ -12,6 +12,7 @@
 
 namespace fw {
 class Control;
+class Window;
 }
 
 namespace testing {
@@ -73,5 +74,7 @@ void enter(fw::Control& control);
 void leave(fw::Control& control);
 // Deletes windows that were closed, as the event loop would.
 void settle();
+// Makes the window the front one, as a click on it would; false when it never got there.
+bool activate(fw::Window& window);
 
 } // namespace testing

@@ -133,16 +133,6 @@ QAction* menuAction(const QWidget& menu, const QString& name)
     return nullptr;
 }
 
-// Makes the window the front one, as a click on it would.
-bool activate(fw::Window& window)
-{
-    QWidget* top = window.topLevel();
-    if (!QTest::qWaitForWindowExposed(top))
-        return false;
-    top->activateWindow();
-    return QTest::qWaitForWindowActive(top);
-}
-
 QLineEdit* lineOf(fw::EditField& field) { return static_cast<QLineEdit*>(field.widget()); }
 
 // Binds a test handler that counts how often it runs.
@@ -285,7 +275,7 @@ private slots:
         QFETCH(bool, byKey);
         testing::Program program;
         maincalc& w = fw::ref<maincalc>();
-        QVERIFY(activate(w));
+        QVERIFY(testing::activate(w));
         QTimer::singleShot(0, [&] {
             if (byKey)
                 QTest::keyClick(w.topLevel(), Qt::Key_Q, Qt::ControlModifier);
@@ -307,7 +297,7 @@ private slots:
         menutest& second = fw::ref<menutest>();
         QAction* close = menuAction(*barOf(calc), QStringLiteral("CloseWindow"));
 
-        QVERIFY(activate(second));
+        QVERIFY(testing::activate(second));
         close->trigger();
         QVERIFY(second.closed());
         QVERIFY(!fw::existing<menutest>());
@@ -315,7 +305,7 @@ private slots:
         testing::settle();
 
         // Closing the last window the user can see ends the program, as its close box does.
-        QVERIFY(activate(calc));
+        QVERIFY(testing::activate(calc));
         QTimer safety;
         safety.setSingleShot(true);
         QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
@@ -364,7 +354,7 @@ private slots:
         testing::Program program;
         QAction* action = menuAction(*barOf(fw::ref<maincalc>()), command);
         menutest& w = fw::ref<menutest>();
-        QVERIFY(activate(w));
+        QVERIFY(testing::activate(w));
         QLineEdit* line = lineOf(*w.field);
         line->setFocus();
         QCOMPARE(QApplication::focusWidget(), line);
@@ -398,7 +388,7 @@ private slots:
         testing::Program program;
         fw::ref<maincalc>();
         menutest& second = fw::ref<menutest>();
-        QVERIFY(activate(second));
+        QVERIFY(testing::activate(second));
         QLineEdit* line = lineOf(*second.field); // typing there, as users do
         line->setFocus();
         QCOMPARE(QApplication::focusWidget(), line);
@@ -412,7 +402,7 @@ private slots:
     {
         testing::Program program;
         maincalc& w = fw::ref<maincalc>();
-        QVERIFY(activate(w));
+        QVERIFY(testing::activate(w));
         int prefs = 0, load = 0;
         countRuns(QStringLiteral("preferences"), prefs);
         countRuns(QStringLiteral("loadcalculation"), load);

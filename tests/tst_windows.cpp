@@ -62,15 +62,6 @@ bool onScreen(fw::Window& w) { return w.topLevel()->isVisible(); }
 bool minimizedOnScreen(fw::Window& w) { return w.topLevel()->windowState() & Qt::WindowMinimized; }
 std::optional<int> quitStatus() { return startup::app()->quitStatus(); }
 
-bool activate(fw::Window& window)
-{
-    QWidget* top = window.topLevel();
-    if (!QTest::qWaitForWindowExposed(top))
-        return false;
-    top->activateWindow();
-    return QTest::qWaitForWindowActive(top);
-}
-
 QString focusName()
 {
     QWidget* focus = QApplication::focusWidget();
@@ -287,7 +278,7 @@ private slots:
     {
         testing::Program program;
         desktoptest& d = fw::ref<desktoptest>();
-        QVERIFY(activate(d));
+        QVERIFY(testing::activate(d));
         d.first->widget()->setFocus();
         QCOMPARE(focusName(), QStringLiteral("first"));
 
@@ -317,7 +308,7 @@ private slots:
     {
         testing::Program program;
         desktoptest& d = fw::ref<desktoptest>();
-        QVERIFY(activate(d));
+        QVERIFY(testing::activate(d));
         d.first->widget()->setFocus();
         QStringList visited;
         for (int i = 0; i < 6; ++i) {
@@ -350,7 +341,7 @@ private slots:
     {
         testing::Program program;
         maincalc& w = fw::ref<maincalc>();
-        QVERIFY(activate(w));
+        QVERIFY(testing::activate(w));
         const QString errorText = w.errorblocked->text();
         w.newsdisplay->widget()->setFocus();
         QStringList visited;
@@ -390,7 +381,7 @@ private slots:
         QFETCH(int, pushes);
         testing::Program program;
         desktoptest& d = fw::ref<desktoptest>();
-        QVERIFY(activate(d));
+        QVERIFY(testing::activate(d));
         if (QWidget* focused = QApplication::focusWidget())
             focused->clearFocus();
         if (!focus.isEmpty())
@@ -411,7 +402,7 @@ private slots:
         maincalc& w = fw::ref<maincalc>();
         int pushes = 0;
         w.PushButton1->onAction = [&pushes] { ++pushes; };
-        QVERIFY(activate(w));
+        QVERIFY(testing::activate(w));
         w.newsdisplay->widget()->setFocus(); // read-only: Return has no use there
         press(w, Qt::Key_Return); // the update panel is hidden
         QCOMPARE(pushes, 0);
