@@ -115,10 +115,13 @@ private slots:
             QRgb fill;
         };
         const Look looks[] = {
-            {"2-blueneon", calc.blueneon_menubar, 0x08009C},    {"3-greenglow", calc.green_menubar, 0x0CAF00},
-            {"4-fieryred", calc.fiery_menubar, 0xAA0014},       {"5-purpleparadise", calc.Purple_menubar, 0xAA0094},
+            {"2-blueneon", calc.blueneon_menubar, 0x08009C},
+            {"3-greenglow", calc.green_menubar, 0x0CAF00},
+            {"4-fieryred", calc.fiery_menubar, 0xAA0014},
+            {"5-purpleparadise", calc.toolItem(u"Purple_menubar"_s), 0xAA0094},
             {"6-classwhite", nullptr, 0xFFFFFF},
         };
+        QVERIFY(looks[3].item);
         MapCounter counter(calc.topLevel());
         for (const Look& look : looks) {
             if (look.item) {

@@ -428,12 +428,15 @@ private slots:
         } else {
             before = &fw::ref<prefswindow>();
             before->setVisible(start == u"shown");
-            for (fw::PushButton* b : {before->PushButton1, before->PushButton2, before->PushButton4,
-                                      before->PushButton5, before->PushButton6, before->purpleparadise})
+            for (const char* name :
+                 {"PushButton1", "PushButton2", "PushButton4", "PushButton5", "PushButton6", "purpleparadise"}) {
+                auto* b = dynamic_cast<fw::PushButton*>(before->control(QString::fromLatin1(name)));
+                QVERIFY(b);
                 b->onAction = [b, &pushes, handler = b->onAction] {
                     pushes << b->name() + (b->window().visible() ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
                     handler();
                 };
+            }
         }
         testing::settle();
         const int windowsBefore = prefsWindowsMade();

@@ -1,9 +1,11 @@
 #include "calculator/maincalc.h"
 
+#include "core/estimate.h"
 #include "core/noticealert.h"
 #include "framework/text.h"
 
-#include <cmath>
+#include <array>
+#include <utility>
 
 // The rating-to-points estimate for the chosen team size, the team-size
 // labels, and the prompts around the rating field.
@@ -18,16 +20,12 @@ const fw::Color promptFlashColor(0xFF0300);
 
 QString chooseTeamSizeHeading() { return QStringLiteral("Rating to Points - Choose Team Size"); }
 
-// The points for a rating at team size 5v5; smaller teams get a share of it.
-double points(double rating)
-{
-    if (rating <= 1500)
-        return rating * 0.22 + 14;
-    const double t = -0.00412 * rating;
-    const double q = std::pow(2.71828, t);
-    const double d = 1 + 1639.28 * q;
-    return 1511.26 / d;
-}
+// The team-size labels, in the order they are tested.
+constexpr std::array<std::pair<fw::StaticText* maincalc::*, TeamSize>, 3> sizeLabels{{
+    {&maincalc::v2click, TeamSize::Two},
+    {&maincalc::v3click, TeamSize::Three},
+    {&maincalc::v5click, TeamSize::Five},
+}};
 
 void markChosen(fw::StaticText* label, bool chosen)
 {
@@ -69,18 +67,8 @@ void chooseTeamSize(maincalc& w, fw::StaticText* chosen)
 void maincalc::ratinginput_TextChange()
 {
     const QString rating = ratinginput->text();
-    fw::StaticText* size = nullptr;
-    for (fw::StaticText* label : {v2click, v3click, v5click})
-        if (!size && label->bold())
-            size = label;
-
-    if (size) {
-        double p = points(fw::text::val(rating));
-        if (size == v2click)
-            p = p * 0.76;
-        else if (size == v3click)
-            p = p * 0.88;
-        pointsreturn->setText(fw::text::format(p, QStringLiteral("000")));
+    if (const std::optional<TeamSize> size = chosenTeamSize()) {
+        pointsreturn->setText(estimate(*size, rating));
     } else if (fw::text::equal(ratingtopointsbar->text(), chooseTeamSizeHeading())
                && !fw::text::equal(rating, QStringLiteral("Enter"))
                && !fw::text::equal(rating, QStringLiteral("Rating"))) {
@@ -100,6 +88,22 @@ void maincalc::ratinginput_TextChange()
     } else {
         Timer2->setMode(0);
     }
+}
+
+std::optional<TeamSize> maincalc::chosenTeamSize() const
+{
+    for (const auto& [label, size] : sizeLabels)
+        if ((this->*label)->bold())
+            return size;
+    return std::nullopt;
+}
+
+std::optional<TeamSize> maincalc::teamSizeByColour() const
+{
+    for (const auto& [label, size] : sizeLabels)
+        if ((this->*label)->textColor() == chosenColor)
+            return size;
+    return std::nullopt;
 }
 
 bool maincalc::ratinginput_MouseDown(int, int)

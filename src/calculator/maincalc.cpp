@@ -1,5 +1,7 @@
 #include "calculator/maincalc.h"
 
+#include "core/themes.h"
+
 void maincalc::bindControls()
 {
     FW_BIND(ratingcalculate);
@@ -60,7 +62,6 @@ void maincalc::bindControls()
     FW_BIND(Timer2);
 
     FW_BIND(black_menubar);
-    FW_BIND(Purple_menubar);
     FW_BIND(blueneon_menubar);
     FW_BIND(green_menubar);
     FW_BIND(fiery_menubar);
@@ -96,8 +97,13 @@ void maincalc::bindControls()
     Timer1->onAction = [this] { Timer1_Action(); };
     OSVersion->onMouseDown = [this](int x, int y) { return OSVersion_MouseDown(x, y); };
     PushButton3->onAction = [this] { PushButton3_Action(); };
-    for (const ThemeItem& theme : themeItems)
-        (this->*theme.item)->onAction = [this, &theme] { themeItem_Action(theme); };
+    for (const themes::Theme& theme : themes::all) {
+        if (!theme.toolbar.item)
+            continue;
+        fw::ToolItem* item{};
+        bind(item, QString::fromLatin1(theme.toolbar.item));
+        item->onAction = [this, &theme] { themeItem_Action(theme); };
+    }
     preftheme->onAction = [this] { preftheme_Action(); };
     redominimize->onAction = [this] { redominimize_Action(); };
 

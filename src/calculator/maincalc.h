@@ -4,7 +4,12 @@
 #include "framework/controls.h"
 #include "framework/window.h"
 
-class prefswindow;
+#include <optional>
+
+enum class TeamSize;
+namespace themes {
+struct Theme;
+}
 
 // The calculator window: team size, rating and points, with its sliding panels.
 class maincalc final : public fw::Window {
@@ -69,13 +74,14 @@ public:
     fw::Timer* Timer2{};
 
     fw::ToolItem* black_menubar{};
-    fw::ToolItem* Purple_menubar{};
     fw::ToolItem* blueneon_menubar{};
     fw::ToolItem* green_menubar{};
     fw::ToolItem* fiery_menubar{};
     fw::ToolItem* about_menubar{};
 
-    // Sliding panels.
+    // Sliding panels, and the tops at which they stand once the calculation panel is in view.
+    static constexpr int calculationInPlace = 71; // ratingcalculate
+    static constexpr int welcomeAway = 366;       // welcomebox, below the visible area
     void topbarinc_Action();
     void topbarstation_Action();
     void startmove_Action();
@@ -102,19 +108,18 @@ public:
     void changetext_Action();
     void flashratingtext_Action();
     void Timer2_Action();
+    // The chosen team size: the first bold label of v2click, v3click, v5click.
+    std::optional<TeamSize> chosenTeamSize() const;
+    // The same chosen label found by its colour, as the minimised result reads
+    // it: a label drawn in the hover colour never counts.
+    std::optional<TeamSize> teamSizeByColour() const;
 
     // Opening, title cycle, status line, toolbar and the minimised result.
     void namechange_Action();
     void Timer1_Action();
     bool OSVersion_MouseDown(int x, int y);
     void PushButton3_Action();
-    struct ThemeItem { // a toolbar item that pushes a theme button of the preferences window
-        fw::ToolItem* maincalc::*item;
-        fw::PushButton* prefswindow::*button;
-        bool hideAfter; // false: the button's handler closes the preferences window itself
-    };
-    static const ThemeItem themeItems[5];
-    void themeItem_Action(const ThemeItem& theme);
+    void themeItem_Action(const themes::Theme& theme); // a toolbar item of the theme table
     void preftheme_Action();
     void redominimize_Action();
 

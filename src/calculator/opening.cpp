@@ -1,6 +1,8 @@
 #include "calculator/maincalc.h"
 
+#include "core/estimate.h"
 #include "core/preferencesfile.h"
+#include "core/themes.h"
 #include "framework/services.h"
 #include "framework/text.h"
 #include "preferences/prefswindow.h"
@@ -14,29 +16,17 @@ namespace {
 
 const QString mainTitle = QStringLiteral("Ombrelux - Arena Point Calculator");
 const QString minimizedTitle = QStringLiteral("Estimated Points");
-const fw::Color chosenColor(0xFF4F00);
 
-// A saved theme and the preferences button that applies it again, in the order compared.
-struct SavedTheme {
-    const char* key;
-    fw::PushButton* prefswindow::*button;
-};
-constexpr SavedTheme savedThemes[] = {
-    {"classwhite", &prefswindow::PushButton2},
-    {"blueneon", &prefswindow::PushButton4},
-    {"greenglow", &prefswindow::PushButton5},
-    {"fieryred", &prefswindow::PushButton6},
-    {"purpleparadise", &prefswindow::purpleparadise},
-};
-
+// A saved colour theme is applied again; the default look needs nothing, it
+// is the window's own design.
 void pushSavedTheme()
 {
     const QString saved = PreferencesFile::GetPreff(QStringLiteral("savedtheme"));
     if (saved.isEmpty())
         return;
-    for (const SavedTheme& theme : savedThemes)
-        if (fw::text::equal(saved, QString::fromLatin1(theme.key))) {
-            (fw::ref<prefswindow>().*theme.button)->Push();
+    for (const themes::Theme& theme : themes::all)
+        if (theme.colours && fw::text::equal(saved, QString::fromLatin1(theme.key))) {
+            prefswindow::pushThemeButton(theme, {});
             return;
         }
 }
@@ -108,21 +98,9 @@ void maincalc::PushButton3_Action()
     fw::ref<maincalc>().setVisible(true); // a fresh window, opened from its layout
 }
 
-const maincalc::ThemeItem maincalc::themeItems[5] = {
-    {&maincalc::black_menubar, &prefswindow::PushButton1, true},
-    {&maincalc::Purple_menubar, &prefswindow::purpleparadise, false},
-    {&maincalc::blueneon_menubar, &prefswindow::PushButton4, true},
-    {&maincalc::green_menubar, &prefswindow::PushButton5, true},
-    {&maincalc::fiery_menubar, &prefswindow::PushButton6, true},
-};
-
-// Each reference goes through the registry: a push or hide after the
-// preferences window was closed reaches a fresh one.
-void maincalc::themeItem_Action(const ThemeItem& theme)
+void maincalc::themeItem_Action(const themes::Theme& theme)
 {
-    (fw::ref<prefswindow>().*theme.button)->Push();
-    if (theme.hideAfter)
-        fw::ref<prefswindow>().Hide();
+    prefswindow::pushThemeButton(theme, theme.toolbar.push);
 }
 
 void maincalc::preftheme_Action()
@@ -139,12 +117,8 @@ void maincalc::Event_Minimize()
     RoundRectangle6->setVisible(true);
     bigrating->setText(pointsreturn->text());
     // With no size chosen the label keeps what it showed before.
-    const std::pair<fw::StaticText*, const char*> sizes[] = {{v2click, "2v2"}, {v3click, "3v3"}, {v5click, "5v5"}};
-    for (const auto& [label, size] : sizes)
-        if (label->textColor() == chosenColor) {
-            bigTeamSize->setText(QString::fromLatin1(size));
-            break;
-        }
+    if (const std::optional<TeamSize> size = teamSizeByColour())
+        bigTeamSize->setText(teamSizeName(*size));
     redominimize->setMode(2);
 }
 

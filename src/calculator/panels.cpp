@@ -6,8 +6,6 @@
 
 namespace {
 constexpr int topbarInPlace = -47;
-constexpr int calculationInPlace = 71;
-constexpr int welcomeAway = 366;
 
 void redraw(fw::Control* control)
 {

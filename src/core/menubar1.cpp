@@ -1,5 +1,7 @@
 #include "core/menubar1.h"
 
+#include "core/themes.h"
+
 namespace {
 
 // Makes one item. A null shortcut leaves the shortcut text unset
@@ -57,12 +59,8 @@ void MenuBar1::Untitled2()
         Child(QStringLiteral("toolsmenu"))->Child(QStringLiteral("changetheme"))->Append(made);
     };
     tools(item("changetheme", QStringLiteral("Theme"), nullptr));
-    theme(item("defaulttheme", QStringLiteral("Default ( Black )"), "Cmd+D"));
-    theme(item("whitetheme", QStringLiteral("White Theme - Gundry"), "Cmd+T"));
-    theme(item("bluetheme", QStringLiteral("Blue / Neon Theme"), "Cmd+B"));
-    theme(item("greentheme", QStringLiteral("Green Theme"), "Cmd+G"));
-    theme(item("redtheme", QStringLiteral("Red Theme"), "Cmd+K"));
-    theme(item("purpletheme", QStringLiteral("Pink Paradise"), ""));
+    for (const themes::Theme& row : themes::all)
+        theme(item(row.menu.item, QString::fromUtf8(row.menu.text), row.menu.shortcut));
     theme(separator("UntitledSeparator3"));
     theme(item("makeowntheme", QStringLiteral("Make your own theme"), ""));
     tools(separator("UntitledSeparator2"));

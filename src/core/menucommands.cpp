@@ -2,6 +2,7 @@
 
 #include "calculator/maincalc.h"
 #include "core/noticealert.h"
+#include "core/themes.h"
 #include "framework/services.h"
 #include "framework/text.h"
 #include "preferences/prefswindow.h"
@@ -20,30 +21,6 @@ void showAlert(const QString& heading, const QString& message)
     fw::ref<noticealert>().setVisible(true);
     fw::ref<noticealert>().alerttitle->setText(heading);
     fw::ref<noticealert>().alerttext->setText(message);
-}
-
-// A theme command pushes one theme button of the preferences window.
-struct ThemeCommand {
-    fw::PushButton* prefswindow::*button;
-    bool showFirst; // make the window visible before the push
-    bool hideAfter; // hide it after the push: a fresh one when the push closed it
-};
-
-constexpr ThemeCommand defaultTheme{&prefswindow::PushButton1, true, true};
-constexpr ThemeCommand whiteTheme{&prefswindow::PushButton2, false, false};
-constexpr ThemeCommand blueTheme{&prefswindow::PushButton4, false, true};
-constexpr ThemeCommand greenTheme{&prefswindow::PushButton5, false, true};
-constexpr ThemeCommand redTheme{&prefswindow::PushButton6, false, true};
-constexpr ThemeCommand purpleTheme{&prefswindow::purpleparadise, false, true};
-
-bool pushThemeButton(const ThemeCommand& command)
-{
-    if (command.showFirst)
-        fw::ref<prefswindow>().setVisible(true);
-    (fw::ref<prefswindow>().*command.button)->Push();
-    if (command.hideAfter)
-        fw::ref<prefswindow>().Hide();
-    return false;
 }
 
 } // namespace
@@ -113,15 +90,15 @@ bool ombrelux2::_devblog_Action()
 // Puts both panels in place at once, without sliding them.
 bool ombrelux2::_loadcalculation_Action()
 {
-    fw::ref<maincalc>().welcomebox->setTop(366);
-    fw::ref<maincalc>().ratingcalculate->setTop(71);
+    fw::ref<maincalc>().welcomebox->setTop(maincalc::welcomeAway);
+    fw::ref<maincalc>().ratingcalculate->setTop(maincalc::calculationInPlace);
     fw::ref<maincalc>().StaticText1->setText(QStringLiteral("EVENT: New Calculation Screen Loaded..."));
     return false;
 }
 
-bool ombrelux2::_defaulttheme_Action() { return pushThemeButton(defaultTheme); }
-bool ombrelux2::_whitetheme_Action() { return pushThemeButton(whiteTheme); }
-bool ombrelux2::_bluetheme_Action() { return pushThemeButton(blueTheme); }
-bool ombrelux2::_greentheme_Action() { return pushThemeButton(greenTheme); }
-bool ombrelux2::_redtheme_Action() { return pushThemeButton(redTheme); }
-bool ombrelux2::_purpletheme_Action() { return pushThemeButton(purpleTheme); }
+// A theme command pushes its theme button in the preferences window.
+bool ombrelux2::theme_Action(const themes::Theme& theme)
+{
+    prefswindow::pushThemeButton(theme, theme.menu.push);
+    return false;
+}

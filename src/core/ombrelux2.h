@@ -3,6 +3,10 @@
 #include "core/appsettings.h"
 #include "framework/application.h"
 
+namespace themes {
+struct Theme;
+}
+
 // The application object: the menu commands and the last word on errors.
 class ombrelux2 final : public fw::Application {
 public:
@@ -14,12 +18,7 @@ public:
     bool _aboutus_Action();
     bool _preferences_Action();
     bool _visitsite_Action();
-    bool _defaulttheme_Action();
-    bool _whitetheme_Action();
     bool _loadcalculation_Action();
     bool _devblog_Action();
-    bool _bluetheme_Action();
-    bool _redtheme_Action();
-    bool _greentheme_Action();
-    bool _purpletheme_Action();
+    bool theme_Action(const themes::Theme& theme); // the Theme submenu's items
 };

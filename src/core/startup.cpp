@@ -4,6 +4,7 @@
 #include "core/menubar1.h"
 #include "core/ombrelux2.h"
 #include "core/pictures.h"
+#include "core/themes.h"
 #include "framework/application.h"
 #include "framework/services.h"
 #include "framework/text.h"
@@ -34,14 +35,8 @@ constexpr Binding menuHandlers[] = {
     {"aboutus", &ombrelux2::_aboutus_Action},
     {"preferences", &ombrelux2::_preferences_Action},
     {"visitsite", &ombrelux2::_visitsite_Action},
-    {"defaulttheme", &ombrelux2::_defaulttheme_Action},
-    {"whitetheme", &ombrelux2::_whitetheme_Action},
     {"loadcalculation", &ombrelux2::_loadcalculation_Action},
     {"devblog", &ombrelux2::_devblog_Action},
-    {"bluetheme", &ombrelux2::_bluetheme_Action},
-    {"redtheme", &ombrelux2::_redtheme_Action},
-    {"greentheme", &ombrelux2::_greentheme_Action},
-    {"purpletheme", &ombrelux2::_purpletheme_Action},
 };
 } // namespace
 
@@ -56,10 +51,11 @@ void createApplication()
     theMenuBar = std::make_unique<MenuBar1>();
     theApp->setMenuBar(theMenuBar.get());
     theApp->Register();
-    for (const Binding& b : menuHandlers) {
-        ombrelux2* a = theApp.get();
+    ombrelux2* a = theApp.get();
+    for (const Binding& b : menuHandlers)
         theApp->bindMenuHandler(QString::fromLatin1(b.item), [a, h = b.handler] { return (a->*h)(); });
-    }
+    for (const themes::Theme& theme : themes::all)
+        theApp->bindMenuHandler(QString::fromLatin1(theme.menu.item), [a, &theme] { return a->theme_Action(theme); });
 }
 
 void start()

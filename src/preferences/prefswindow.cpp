@@ -2,8 +2,8 @@
 
 #include "calculator/maincalc.h"
 #include "core/preferencesfile.h"
+#include "core/themes.h"
 #include "framework/services.h"
-#include "preferences/themepreviews.h"
 
 namespace {
 const QString passwordItem = QStringLiteral("twitterAccountPassword");
@@ -31,7 +31,6 @@ void prefswindow::bindControls()
     FW_BIND(StaticText9);
     FW_BIND(PushButton5);
     FW_BIND(PushButton6);
-    FW_BIND(purpleparadise);
     FW_BIND(StaticText10);
     FW_BIND(StaticText11);
     FW_BIND(StaticText12);
@@ -62,16 +61,15 @@ void prefswindow::bindControls()
     BevelButton1->onAction = [this] { BevelButton1_Action(); };
     PushButton7->onAction = [this] { PushButton7_Action(); };
 
-    PushButton1->onAction = [this] { PushButton1_Action(); };
-    PushButton2->onAction = [this] { PushButton2_Action(); };
-    PushButton4->onAction = [this] { PushButton4_Action(); };
-    PushButton5->onAction = [this] { PushButton5_Action(); };
-    PushButton6->onAction = [this] { PushButton6_Action(); };
-    purpleparadise->onAction = [this] { purpleparadise_Action(); };
     resettheme->onAction = [this] { resettheme_Action(); };
 
-    for (const ThemePreview& theme : themePreviews) {
-        fw::PushButton* button = this->*theme.button;
+    for (const themes::Theme& theme : themes::all) {
+        fw::PushButton* button{};
+        bind(button, QString::fromLatin1(theme.button));
+        if (theme.colours)
+            button->onAction = [this, &theme] { colourTheme_Action(theme); };
+        else
+            button->onAction = [this, &theme] { defaultLook_Action(theme); };
         button->onMouseEnter = [this, &theme] { themeButton_MouseEnter(theme); };
         button->onMouseExit = [this, &theme] { themeButton_MouseExit(theme); };
     }

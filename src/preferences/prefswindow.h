@@ -4,7 +4,10 @@
 #include "framework/controls.h"
 #include "framework/window.h"
 
-struct ThemePreview;
+namespace themes {
+struct Push;
+struct Theme;
+}
 
 // The preferences window: the start-up and update settings, the six theme
 // buttons with their previews, and the Twitter login. It also holds values the
@@ -31,7 +34,6 @@ public:
     fw::StaticText* StaticText9{};
     fw::PushButton* PushButton5{};
     fw::PushButton* PushButton6{};
-    fw::PushButton* purpleparadise{};
     fw::StaticText* StaticText10{};
     fw::StaticText* StaticText11{};
     fw::StaticText* StaticText12{};
@@ -64,18 +66,16 @@ public:
     void BevelButton1_Action();
     void PushButton7_Action();
 
-    // Theme buttons and the timer that rebuilds the calculator window.
-    void PushButton1_Action();
-    void PushButton2_Action();
-    void PushButton4_Action();
-    void PushButton5_Action();
-    void PushButton6_Action();
-    void purpleparadise_Action();
+    // Theme buttons (one per row of the theme table) and the timer that rebuilds the calculator window.
+    fw::PushButton* themeButton(const themes::Theme& theme) const;
+    static void pushThemeButton(const themes::Theme& theme, themes::Push how);
+    void colourTheme_Action(const themes::Theme& theme);
+    void defaultLook_Action(const themes::Theme& theme);
     void resettheme_Action();
 
     // Preview, badge and description while the pointer is over a theme button.
-    void themeButton_MouseEnter(const ThemePreview& theme);
-    void themeButton_MouseExit(const ThemePreview& theme);
+    void themeButton_MouseEnter(const themes::Theme& theme);
+    void themeButton_MouseExit(const themes::Theme& theme);
 
 protected:
     void bindControls() override;

@@ -1,32 +1,13 @@
-#include "core/pictures.h"
+#include "core/themes.h"
 #include "framework/text.h"
 #include "preferences/prefswindow.h"
-#include "preferences/themepreviews.h"
 
-// The two classic themes show their picture only; the newer four also describe themselves.
-const std::array<ThemePreview, 6> themePreviews{{
-    {&prefswindow::PushButton1, &blackpreview, nullptr, nullptr},
-    {&prefswindow::PushButton2, &whitepreview, nullptr, nullptr},
-    {&prefswindow::PushButton4, &bluepreview,
-     "Description: All new blue theme. Offers a fantastic design and a great viewing experience. Just hold "
-     "Command and B to switch.",
-     "Required Ombrelux Version: 2.2"},
-    {&prefswindow::PushButton5, &greenpreview,
-     "Description: A fantastic, soothing green background. Offers a fantastic relaxing theme for you to look at. "
-     "Low estimated points got you down? Heres the one to switch to.",
-     "Required Ombrelux Version: 2.2"},
-    {&prefswindow::PushButton6, &redpreview,
-     "Description: MAD about low rating? MAD about low points? MAD about... everything? This FIERY background "
-     "offers the best you can get in design.",
-     "Required Ombrelux Version: 2.2build2"},
-    {&prefswindow::purpleparadise, &purplepreview,
-     "Description: Pink and Purple, what a great combination. This theme proves that. Try it today!",
-     "Required Ombrelux Version: 2.3"},
-}};
+// While the pointer is over a theme button: its preview picture, the badge and,
+// for a theme that has one, its description.
 
-void prefswindow::themeButton_MouseEnter(const ThemePreview& theme)
+void prefswindow::themeButton_MouseEnter(const themes::Theme& theme)
 {
-    preview->setBackdrop(theme.picture());
+    preview->setBackdrop(theme.preview());
     preview->setVisible(true);
     Canvas1->setVisible(true);
     if (theme.description) {
@@ -36,7 +17,7 @@ void prefswindow::themeButton_MouseEnter(const ThemePreview& theme)
     }
 }
 
-void prefswindow::themeButton_MouseExit(const ThemePreview& theme)
+void prefswindow::themeButton_MouseExit(const themes::Theme& theme)
 {
     preview->setVisible(false);
     Canvas1->setVisible(false);

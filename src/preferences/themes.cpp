@@ -1,11 +1,9 @@
 #include "calculator/maincalc.h"
 #include "core/noticealert.h"
-#include "core/pictures.h"
 #include "core/preferencesfile.h"
+#include "core/themes.h"
 #include "preferences/prefswindow.h"
 #include "preferences/resetprogramcheck.h"
-
-#include <array>
 
 // The theme buttons, pushed by the user or from code, and the timer that
 // rebuilds the calculator window in its default look.
@@ -14,69 +12,48 @@ namespace {
 
 const QString savedTheme = QStringLiteral("savedtheme");
 
-// What a colour theme does once the calculator window has its colours. The
-// themes grew one by one, so each does these in an order of its own.
-enum class Step {
-    Done,             // the end of a shorter list
-    Store,            // remember the theme for the next calculator window
-    Backdrop,         // the theme's picture, or none
-    WhiteBackground,  // a plain white background under it
-    ShowCalculator,
-    ClosePreferences, // gone for good: the next reference opens a fresh one
-};
+} // namespace
 
-struct ColourTheme {
-    const char* key;
-    fw::PushButton* prefswindow::*button;
-    fw::Color fill, border, text;
-    fw::Picture* (*backdrop)(); // nullptr: no picture
-    std::array<Step, 5> closing;
-};
-
-using enum Step;
-const std::array<ColourTheme, 5> colourThemes{{
-    {"classwhite", &prefswindow::PushButton2, fw::Color(0xFFFFFF), fw::Color(0x000000), fw::Color(0x000000),
-     nullptr, {Store, Backdrop, WhiteBackground, ShowCalculator, ClosePreferences}},
-    {"blueneon", &prefswindow::PushButton4, fw::Color(0x08009C), fw::Color(0xFFFFFF), fw::Color(0xFFFFFF),
-     &neon_back, {Store, Backdrop, ShowCalculator}},
-    {"greenglow", &prefswindow::PushButton5, fw::Color(0x0CAF00), fw::Color(0x30FF00), fw::Color(0xFFFFFF),
-     &greenneon_back, {Backdrop, Store, ClosePreferences, ShowCalculator}},
-    {"fieryred", &prefswindow::PushButton6, fw::Color(0xAA0014), fw::Color(0xFF0006), fw::Color(0xFFFFFF),
-     &fieryred_back, {Store, Backdrop, ClosePreferences, ShowCalculator}},
-    {"purpleparadise", &prefswindow::purpleparadise, fw::Color(0xAA0094), fw::Color(0xFF0CC0),
-     fw::Color(0xFFFFFF), &purplebackground, {Store, Backdrop, ClosePreferences, ShowCalculator}},
-}};
-
-const ColourTheme& themeOf(fw::PushButton* prefswindow::*button)
+fw::PushButton* prefswindow::themeButton(const themes::Theme& theme) const
 {
-    for (const ColourTheme& theme : colourThemes)
-        if (theme.button == button)
-            return theme;
-    throw fw::RuntimeException(QStringLiteral("No colour theme for this button"));
+    return dynamic_cast<fw::PushButton*>(control(QString::fromLatin1(theme.button)));
+}
+
+// Each reference goes through the registry: a push or hide after the
+// preferences window was closed reaches a fresh one.
+void prefswindow::pushThemeButton(const themes::Theme& theme, themes::Push how)
+{
+    if (how.showFirst)
+        fw::ref<prefswindow>().setVisible(true);
+    fw::ref<prefswindow>().themeButton(theme)->Push();
+    if (how.hideAfter)
+        fw::ref<prefswindow>().Hide();
 }
 
 // Every reference goes through the registry: making the calculator window
 // visible may create one whose opening applies the saved theme first and
 // closes the preferences window on the way.
-void apply(const ColourTheme& theme)
+void prefswindow::colourTheme_Action(const themes::Theme& theme)
 {
     fw::ref<prefswindow>().Hide();
     fw::ref<maincalc>().Hide();
 
+    const themes::Colours& colours = *theme.colours;
     maincalc& w = fw::ref<maincalc>();
-    const auto fill = [&](auto*... controls) { (controls->setFillColor(theme.fill), ...); };
-    const auto border = [&](auto*... controls) { (controls->setBorderColor(theme.border), ...); };
-    const auto text = [&](auto*... controls) { (controls->setTextColor(theme.text), ...); };
+    const auto fill = [&](auto*... controls) { (controls->setFillColor(colours.fill), ...); };
+    const auto border = [&](auto*... controls) { (controls->setBorderColor(colours.border), ...); };
+    const auto text = [&](auto*... controls) { (controls->setTextColor(colours.text), ...); };
     fill(w.ratingcalculate, w.RoundRectangle4, w.RoundRectangle1, w.topbar, w.RoundRectangle3, w.RoundRectangle2,
          w.welcomebox);
-    w.ratinginput->setBackColor(theme.fill);
-    w.newsdisplay->setBackColor(theme.fill);
+    w.ratinginput->setBackColor(colours.fill);
+    w.newsdisplay->setBackColor(colours.fill);
     border(w.ratingcalculate, w.RoundRectangle4, w.RoundRectangle1, w.topbar, w.RoundRectangle3, w.RoundRectangle2,
            w.welcomebox);
     text(w.ratingtopointsbar, w.StaticText6, w.ratinginput, w.StaticText7, w.titlemain, w.StaticText11,
          w.StaticText9, w.newsdisplay, w.StaticText2, w.StaticText1, w.pointsreturn);
 
-    for (Step step : theme.closing) {
+    using enum themes::Step;
+    for (themes::Step step : theme.closing) {
         switch (step) {
         case Done:
             return;
@@ -100,22 +77,14 @@ void apply(const ColourTheme& theme)
     }
 }
 
-} // namespace
-
-void prefswindow::PushButton2_Action() { apply(themeOf(&prefswindow::PushButton2)); }
-void prefswindow::PushButton4_Action() { apply(themeOf(&prefswindow::PushButton4)); }
-void prefswindow::PushButton5_Action() { apply(themeOf(&prefswindow::PushButton5)); }
-void prefswindow::PushButton6_Action() { apply(themeOf(&prefswindow::PushButton6)); }
-void prefswindow::purpleparadise_Action() { apply(themeOf(&prefswindow::purpleparadise)); }
-
 // --- the default look --------------------------------------------------------------
 
 // The default look is the calculator window's own design: it is not painted
 // over the current one but comes with a fresh window, once the user agrees.
-void prefswindow::PushButton1_Action()
+void prefswindow::defaultLook_Action(const themes::Theme& theme)
 {
     fw::ref<resetprogramcheck>().setVisible(true);
-    PreferencesFile::PutPreff(savedTheme, QStringLiteral("default"));
+    PreferencesFile::PutPreff(savedTheme, QString::fromLatin1(theme.key));
 }
 
 void prefswindow::resettheme_Action()

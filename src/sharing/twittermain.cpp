@@ -2,6 +2,7 @@
 
 #include "calculator/maincalc.h"
 #include "core/appsettings.h"
+#include "core/estimate.h"
 #include "framework/services.h"
 #include "framework/text.h"
 #include "preferences/prefswindow.h"
@@ -43,12 +44,8 @@ void TwitterMain::Event_Open()
 {
     // The team size is taken once; a hidden window keeps it when it shows again.
     const maincalc& calculator = fw::ref<maincalc>();
-    if (calculator.v2click->bold())
-        TEAMSIZE->setText(QStringLiteral("2v2"));
-    else if (calculator.v3click->bold())
-        TEAMSIZE->setText(QStringLiteral("3v3"));
-    else if (calculator.v5click->bold())
-        TEAMSIZE->setText(QStringLiteral("5v5"));
+    if (const std::optional<TeamSize> size = calculator.chosenTeamSize())
+        TEAMSIZE->setText(teamSizeName(*size));
 
     // Without a user name there is nothing to post with until the window opens afresh.
     if (fw::ref<prefswindow>().twitterUsername->text().isEmpty()) {
