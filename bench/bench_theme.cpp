@@ -39,12 +39,14 @@ private:
     QWidget* widget_;
 };
 
-using Button = fw::PushButton* prefswindow::*;
+using Button = const char*; // a theme button, by its name in the layout
 
 // As a click does: the handler runs as one, and the screen follows when it returns.
 void push(Button button)
 {
-    fw::dispatch([button] { (fw::ref<prefswindow>().*button)->Push(); });
+    fw::dispatch([button] {
+        dynamic_cast<fw::PushButton&>(*fw::ref<prefswindow>().control(QString::fromLatin1(button))).Push();
+    });
 }
 
 void apply(benchmark::State& state, Button before, Button theme, bool painted)
@@ -91,10 +93,8 @@ BENCHMARK(repaint)->Unit(benchmark::kMillisecond);
 
 // The theme put on before each round differs from the one timed.
 #define THEME(name, before, theme)                                                                             \
-    BENCHMARK_CAPTURE(apply, name##_handler, &prefswindow::before, &prefswindow::theme, false)                \
-        ->Unit(benchmark::kMillisecond);                                                                      \
-    BENCHMARK_CAPTURE(apply, name##_painted, &prefswindow::before, &prefswindow::theme, true)                 \
-        ->Unit(benchmark::kMillisecond)
+    BENCHMARK_CAPTURE(apply, name##_handler, #before, #theme, false)->Unit(benchmark::kMillisecond);          \
+    BENCHMARK_CAPTURE(apply, name##_painted, #before, #theme, true)->Unit(benchmark::kMillisecond)
 
 THEME(classwhite, PushButton4, PushButton2);
 THEME(blueneon, PushButton6, PushButton4);
