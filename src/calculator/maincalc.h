@@ -110,8 +110,9 @@ public:
     void Timer2_Action();
     // The chosen team size: the first bold label of v2click, v3click, v5click.
     std::optional<TeamSize> chosenTeamSize() const;
-    // The same chosen label found by its colour, as the minimised result reads
-    // it: a label drawn in the hover colour never counts.
+    // The chosen team size as the minimised result has always read it: by the
+    // chosen label's colour. The two agree, as only the chosen label is bold and
+    // drawn in that colour; a label in the hover colour never counts.
     std::optional<TeamSize> teamSizeByColour() const;
 
     // Opening, title cycle, status line, toolbar and the minimised result.
