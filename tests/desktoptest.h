@@ -3,6 +3,7 @@
 #include "framework/clock.h"
 #include "framework/controls.h"
 #include "framework/window.h"
+#include "ui_desktoptest.h"
 
 #include <QStringList>
 
@@ -10,21 +11,8 @@
 // fields in and out of its visible area, a default button, and a minimised
 // state that its own timer redoes (restore, retitle, minimise), as the
 // calculator window's minimised result does.
-class desktoptest final : public fw::Window {
+class desktoptest final : public ui::desktoptest {
 public:
-    desktoptest() : fw::Window(QStringLiteral("desktoptest")) {}
-
-    fw::RoundRectangle* panel{};
-    fw::EditField* first{};
-    fw::EditField* second{};
-    fw::PushButton* other{};
-    fw::PushButton* ok{};
-    fw::EditField* partly{};
-    fw::EditField* offRight{};
-    fw::EditField* offBelow{};
-    fw::EditField* notes{};
-    fw::Timer* redo{};
-
     QStringList events; // "minimize" and "restore", as the handlers ran
     int pushes = 0;     // of the default button
 
@@ -39,16 +27,6 @@ public:
 protected:
     void bindControls() override
     {
-        FW_BIND(panel);
-        FW_BIND(first);
-        FW_BIND(second);
-        FW_BIND(other);
-        FW_BIND(ok);
-        FW_BIND(partly);
-        FW_BIND(offRight);
-        FW_BIND(offBelow);
-        FW_BIND(notes);
-        FW_BIND(redo);
         ok->onAction = [this] { ++pushes; };
         redo->onAction = [this] { redo_Action(); };
     }

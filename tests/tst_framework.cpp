@@ -1,7 +1,10 @@
 #include "fixture.h"
 #include "framework/application.h"
+#include "framework/layoutclasses.h"
 #include "framework/text.h"
 #include "framework/window.h"
+#include "ui_everyclass.h"
+#include "ui_testpanel.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -10,20 +13,8 @@
 
 namespace {
 
-class testpanel final : public fw::Window {
+class testpanel final : public ui::testpanel {
 public:
-    testpanel() : fw::Window(QStringLiteral("testpanel")) {}
-    fw::RoundRectangle* outer{};
-    fw::Rectangle* inner{};
-    fw::StaticText* label{};
-    fw::StaticText* loose{};
-    fw::EditField* field{};
-    fw::PushButton* button{};
-    fw::TabPanel* tabs{};
-    fw::StaticText* onSecond{};
-    fw::Timer* early{};
-    fw::Timer* late{};
-
     int opens = 0;
     int closes = 0;
     bool sawItselfWhileOpening = false;
@@ -32,16 +23,6 @@ public:
 protected:
     void bindControls() override
     {
-        FW_BIND(outer);
-        FW_BIND(inner);
-        FW_BIND(label);
-        FW_BIND(loose);
-        FW_BIND(field);
-        FW_BIND(button);
-        FW_BIND(tabs);
-        FW_BIND(onSecond);
-        FW_BIND(early);
-        FW_BIND(late);
         early->onAction = [this] { fired << QStringLiteral("early"); };
         late->onAction = [this] { fired << QStringLiteral("late"); };
     }
@@ -72,6 +53,8 @@ public:
     }
     QStringList errors;
 };
+
+class everyclass final : public ui::everyclass {};
 
 // An application whose own error handler fails.
 class BrokenReportApp final : public fw::Application {
@@ -202,6 +185,22 @@ private slots:
         testing::Program program;
         QVERIFY_THROWS_EXCEPTION(fw::RuntimeException, fw::ref<brokenpanel>());
         QVERIFY(!fw::existing<brokenpanel>());
+    }
+
+    // A layout with one control of every class a layout may name: the generated
+    // member of each (a compile error if the list names a class the layout
+    // lacks) binds to what the layout reader built for it.
+    void generatedBindingsTypeEveryLayoutClass()
+    {
+        testing::Program program;
+        everyclass& w = fw::ref<everyclass>();
+#define CHECK_BOUND(cls)                                                                                               \
+    static_assert(std::is_same_v<decltype(w.a##cls), fw::cls*>);                                                       \
+    QVERIFY(w.a##cls);
+        FW_LAYOUT_CLASSES(CHECK_BOUND)
+#undef CHECK_BOUND
+        QCOMPARE(w.aToolItem, w.toolItem(QStringLiteral("aToolItem")));
+        QCOMPARE(w.aStaticText, w.control(QStringLiteral("aStaticText")));
     }
 
     void timersFireInTimeThenCreationOrder()

@@ -2,6 +2,7 @@
 #include "loopbackserver.h"
 #include "framework/http.h"
 #include "framework/window.h"
+#include "ui_httptest.h"
 
 #include <QNetworkProxy>
 #include <QScopeGuard>
@@ -26,14 +27,8 @@ struct Event {
 };
 
 // A window with two sockets, a repeating timer and a button, each recording what reaches it.
-class httptest final : public fw::Window {
+class httptest final : public ui::httptest {
 public:
-    httptest() : fw::Window(QStringLiteral("httptest")) {}
-    fw::Timer* ticker{};
-    fw::HTTPSocket* first{};
-    fw::PushButton* button{};
-    fw::HTTPSocket* second{};
-
     QList<Event> events;
     int ticks = 0;
     int pushes = 0;
@@ -41,10 +36,6 @@ public:
 protected:
     void bindControls() override
     {
-        FW_BIND(ticker);
-        FW_BIND(first);
-        FW_BIND(button);
-        FW_BIND(second);
         ticker->onAction = [this] { ++ticks; };
         button->onAction = [this] { ++pushes; };
         for (fw::HTTPSocket* socket : {first, second}) {

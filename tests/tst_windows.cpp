@@ -6,6 +6,7 @@
 #include "framework/application.h"
 #include "framework/dispatch.h"
 #include "framework/services.h"
+#include "ui_testpanel.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -18,19 +19,7 @@
 namespace {
 
 // A second window of the program: the test panel's layout.
-class panelwindow final : public fw::Window {
-public:
-    panelwindow() : fw::Window(QStringLiteral("testpanel")) {}
-    fw::EditField* field{};
-    fw::PushButton* button{};
-
-protected:
-    void bindControls() override
-    {
-        FW_BIND(field);
-        FW_BIND(button);
-    }
-};
+class panelwindow final : public ui::testpanel {};
 
 // What the screen went through: a widget's Show, Hide and state-change events.
 class ScreenLog final : public QObject {

@@ -4,69 +4,6 @@
 
 void maincalc::bindControls()
 {
-    FW_BIND(ratingcalculate);
-    FW_BIND(RoundRectangle7);
-    FW_BIND(Canvas1);
-    FW_BIND(StaticText7);
-    FW_BIND(StaticText6);
-    FW_BIND(RoundRectangle3);
-    FW_BIND(StaticText1);
-    FW_BIND(pointsreturn);
-    FW_BIND(RoundRectangle4);
-    FW_BIND(ratinginput);
-    FW_BIND(ratingtopointsbar);
-    FW_BIND(topbar);
-    FW_BIND(RoundRectangle1);
-    FW_BIND(titlemain);
-    FW_BIND(RoundRectangle5);
-    FW_BIND(StaticText2);
-    FW_BIND(v2click);
-    FW_BIND(v3click);
-    FW_BIND(v5click);
-    FW_BIND(importantupdatedis);
-    FW_BIND(updateavailbletext);
-    FW_BIND(updatestatus);
-    FW_BIND(PushButton1);
-    FW_BIND(PushButton2);
-    FW_BIND(welcomebox);
-    FW_BIND(StaticText8);
-    FW_BIND(StaticText9);
-    FW_BIND(StaticText10);
-    FW_BIND(newsdisplay);
-    FW_BIND(RoundRectangle2);
-    FW_BIND(OSVersion);
-    FW_BIND(showmenubutton);
-    FW_BIND(StaticText11);
-    FW_BIND(updatetext);
-    FW_BIND(RoundRectangle6);
-    FW_BIND(bigrating);
-    FW_BIND(PushButton3);
-    FW_BIND(errorblocked);
-    FW_BIND(bigTeamSize);
-    FW_BIND(unabletocheck);
-
-    FW_BIND(namechange);
-    FW_BIND(updatetextflash);
-    FW_BIND(changetext);
-    FW_BIND(startmove);
-    FW_BIND(welcomeboxmove);
-    FW_BIND(topbarinc);
-    FW_BIND(fixwindows);
-    FW_BIND(flashratingtext);
-    FW_BIND(Timer1);
-    FW_BIND(redominimize);
-    FW_BIND(topbarstation);
-    FW_BIND(quickfixbox2);
-    FW_BIND(newstimeout);
-    FW_BIND(preftheme);
-    FW_BIND(Timer2);
-
-    FW_BIND(black_menubar);
-    FW_BIND(blueneon_menubar);
-    FW_BIND(green_menubar);
-    FW_BIND(fiery_menubar);
-    FW_BIND(about_menubar);
-
     topbarinc->onAction = [this] { topbarinc_Action(); };
     topbarstation->onAction = [this] { topbarstation_Action(); };
     startmove->onAction = [this] { startmove_Action(); };
@@ -108,9 +45,6 @@ void maincalc::bindControls()
     redominimize->onAction = [this] { redominimize_Action(); };
 
     // Update check and news.
-    FW_BIND(versioncheck);
-    FW_BIND(getupdatetext);
-    FW_BIND(getnews);
     versioncheck->onPageReceived = [this](const QString& url, int status, const fw::HttpHeaders& headers,
                                           const QString& body) {
         versioncheck_PageReceived(url, status, headers, body);

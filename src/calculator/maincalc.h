@@ -2,7 +2,7 @@
 
 #include "framework/clock.h"
 #include "framework/controls.h"
-#include "framework/window.h"
+#include "ui_maincalc.h"
 
 #include <optional>
 
@@ -12,73 +12,8 @@ struct Theme;
 }
 
 // The calculator window: team size, rating and points, with its sliding panels.
-class maincalc final : public fw::Window {
+class maincalc final : public ui::maincalc {
 public:
-    maincalc() : fw::Window(QStringLiteral("maincalc")) {}
-
-    fw::RoundRectangle* ratingcalculate{};
-    fw::RoundRectangle* RoundRectangle7{};
-    fw::Canvas* Canvas1{};
-    fw::StaticText* StaticText7{};
-    fw::StaticText* StaticText6{};
-    fw::RoundRectangle* RoundRectangle3{};
-    fw::StaticText* StaticText1{};
-    fw::StaticText* pointsreturn{};
-    fw::RoundRectangle* RoundRectangle4{};
-    fw::EditField* ratinginput{};
-    fw::StaticText* ratingtopointsbar{};
-    fw::RoundRectangle* topbar{};
-    fw::RoundRectangle* RoundRectangle1{};
-    fw::StaticText* titlemain{};
-    fw::RoundRectangle* RoundRectangle5{};
-    fw::StaticText* StaticText2{};
-    fw::StaticText* v2click{};
-    fw::StaticText* v3click{};
-    fw::StaticText* v5click{};
-    fw::RoundRectangle* importantupdatedis{};
-    fw::StaticText* updateavailbletext{};
-    fw::StaticText* updatestatus{};
-    fw::PushButton* PushButton1{};
-    fw::PushButton* PushButton2{};
-    fw::RoundRectangle* welcomebox{};
-    fw::StaticText* StaticText8{};
-    fw::StaticText* StaticText9{};
-    fw::StaticText* StaticText10{};
-    fw::EditField* newsdisplay{};
-    fw::RoundRectangle* RoundRectangle2{};
-    fw::StaticText* OSVersion{};
-    fw::StaticText* showmenubutton{};
-    fw::StaticText* StaticText11{};
-    fw::EditField* updatetext{};
-    fw::RoundRectangle* RoundRectangle6{};
-    fw::StaticText* bigrating{};
-    fw::PushButton* PushButton3{};
-    fw::EditField* errorblocked{};
-    fw::StaticText* bigTeamSize{};
-    fw::StaticText* unabletocheck{};
-
-    fw::Timer* namechange{};
-    fw::Timer* updatetextflash{};
-    fw::Timer* changetext{};
-    fw::Timer* startmove{};
-    fw::Timer* welcomeboxmove{};
-    fw::Timer* topbarinc{};
-    fw::Timer* fixwindows{};
-    fw::Timer* flashratingtext{};
-    fw::Timer* Timer1{};
-    fw::Timer* redominimize{};
-    fw::Timer* topbarstation{};
-    fw::Timer* quickfixbox2{};
-    fw::Timer* newstimeout{};
-    fw::Timer* preftheme{};
-    fw::Timer* Timer2{};
-
-    fw::ToolItem* black_menubar{};
-    fw::ToolItem* blueneon_menubar{};
-    fw::ToolItem* green_menubar{};
-    fw::ToolItem* fiery_menubar{};
-    fw::ToolItem* about_menubar{};
-
     // Sliding panels, and the tops at which they stand once the calculation panel is in view.
     static constexpr int calculationInPlace = 71; // ratingcalculate
     static constexpr int welcomeAway = 366;       // welcomebox, below the visible area
@@ -125,9 +60,6 @@ public:
     void redominimize_Action();
 
     // Update check and news.
-    fw::HTTPSocket* versioncheck{};
-    fw::HTTPSocket* getupdatetext{};
-    fw::HTTPSocket* getnews{};
     void requestUpdateStatus();
     void requestNews();
     void versioncheck_PageReceived(const QString& url, int status, const fw::HttpHeaders& headers,

@@ -4,17 +4,6 @@
 
 void noticealert::bindControls()
 {
-    FW_BIND(RoundRectangle5);
-    FW_BIND(RoundRectangle4);
-    FW_BIND(RoundRectangle3);
-    FW_BIND(alerttitle);
-    FW_BIND(PushButton1);
-    FW_BIND(StaticText1);
-    FW_BIND(PushButton2);
-    FW_BIND(alerttext);
-    FW_BIND(errorsymbol3);
-    FW_BIND(Timer1);
-
     PushButton1->onAction = [this] { PushButton1_Action(); };
     PushButton2->onAction = [this] { PushButton2_Action(); };
     Timer1->onAction = [this] { Timer1_Action(); };

@@ -3,6 +3,7 @@
 #include "framework/application.h"
 #include "framework/clock.h"
 #include "framework/dispatch.h"
+#include "framework/layoutclasses.h"
 #include "framework/menu.h"
 #include "framework/picture.h"
 #include "framework/widgets_p.h"
@@ -495,6 +496,7 @@ ToolItem* Window::toolItem(const QString& name) const
 void Window::create()
 {
     build();
+    bindLayout();
     bindControls();
     if (layoutVisible_)
         Show();
@@ -502,6 +504,12 @@ void Window::create()
 }
 
 // --- layout loading ----------------------------------------------------------------------
+
+// The generated bindings type a layout class's member as the framework type of the same name.
+#define FW_BINDABLE(cls)                                                                                               \
+    static_assert(std::is_base_of_v<Control, cls> || std::is_same_v<cls, Timer> || std::is_same_v<cls, HTTPSocket>);
+FW_LAYOUT_CLASSES(FW_BINDABLE)
+#undef FW_BINDABLE
 
 namespace {
 

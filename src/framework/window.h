@@ -26,8 +26,9 @@ class Picture;
 class WindowWidget;
 
 // A top-level window built from its JSON layout (":/layouts/<name>.json").
-// Window classes derive from it, bind typed members to their controls in
-// bindControls() and their handlers in code.
+// Window classes derive from the layout's generated bindings (ui::<name> in
+// ui_<name>.h, whose typed members bindLayout() binds to the controls) and set
+// their handlers in bindControls().
 class Window {
 public:
     explicit Window(const QString& layout);
@@ -87,6 +88,7 @@ public:
     void keepingFocus(const std::function<void()>& change);
 
 protected:
+    virtual void bindLayout() {}
     virtual void bindControls() {}
     virtual void Event_Open() {}
     virtual void Event_Close() {}
@@ -147,9 +149,6 @@ private:
     QPointer<QWidget> focusKept_;    // a hidden control that had the focus
     QPointer<QWidget> focusMovedTo_; // where Qt put the focus instead
 };
-
-// Binds a window member to the layout's control of the same name.
-#define FW_BIND(member) bind(member, QStringLiteral(#member))
 
 // The window registry: at most one window per class, reached by class from
 // anywhere. The first reference creates the window; it is in the registry

@@ -13,45 +13,6 @@ QString yesNo(bool ticked) { return ticked ? QStringLiteral("yes") : QStringLite
 
 void prefswindow::bindControls()
 {
-    FW_BIND(TabPanel1);
-    FW_BIND(RoundRectangle2);
-    FW_BIND(StaticText1);
-    FW_BIND(currentversion);
-    FW_BIND(BevelButton1);
-    FW_BIND(PushButton7);
-    FW_BIND(RoundRectangle1);
-    FW_BIND(themedescription);
-    FW_BIND(StaticText6);
-    FW_BIND(PushButton1);
-    FW_BIND(PushButton2);
-    FW_BIND(preview);
-    FW_BIND(Canvas1);
-    FW_BIND(PushButton4);
-    FW_BIND(StaticText8);
-    FW_BIND(StaticText9);
-    FW_BIND(PushButton5);
-    FW_BIND(PushButton6);
-    FW_BIND(StaticText10);
-    FW_BIND(StaticText11);
-    FW_BIND(StaticText12);
-    FW_BIND(CheckBox1);
-    FW_BIND(StaticText13);
-    FW_BIND(StaticText14);
-    FW_BIND(updateignore);
-    FW_BIND(StaticText2);
-    FW_BIND(StaticText15);
-    FW_BIND(Canvas2);
-    FW_BIND(StaticText16);
-    FW_BIND(StaticText17);
-    FW_BIND(StaticText18);
-    FW_BIND(StaticText19);
-    FW_BIND(twitterUsername);
-    FW_BIND(twitterPassword);
-    FW_BIND(StaticText20);
-    FW_BIND(PushButton8);
-    FW_BIND(PushButton9);
-    FW_BIND(resettheme);
-
     CheckBox1->onAction = [this] { CheckBox1_Action(); };
     updateignore->onAction = [this] { updateignore_Action(); };
     twitterUsername->onTextChange = [this] { twitterUsername_TextChange(); };

@@ -2,7 +2,7 @@
 
 #include "framework/clock.h"
 #include "framework/controls.h"
-#include "framework/window.h"
+#include "ui_prefswindow.h"
 
 namespace themes {
 struct Push;
@@ -12,50 +12,8 @@ struct Theme;
 // The preferences window: the start-up and update settings, the six theme
 // buttons with their previews, and the Twitter login. It also holds values the
 // whole program reads: the version, the login fields and the settings boxes.
-class prefswindow final : public fw::Window {
+class prefswindow final : public ui::prefswindow {
 public:
-    prefswindow() : fw::Window(QStringLiteral("prefswindow")) {}
-
-    fw::TabPanel* TabPanel1{};
-    fw::RoundRectangle* RoundRectangle2{};
-    fw::StaticText* StaticText1{};
-    fw::StaticText* currentversion{};
-    fw::BevelButton* BevelButton1{};
-    fw::PushButton* PushButton7{};
-    fw::RoundRectangle* RoundRectangle1{};
-    fw::EditField* themedescription{};
-    fw::StaticText* StaticText6{};
-    fw::PushButton* PushButton1{};
-    fw::PushButton* PushButton2{};
-    fw::Canvas* preview{};
-    fw::Canvas* Canvas1{};
-    fw::PushButton* PushButton4{};
-    fw::StaticText* StaticText8{};
-    fw::StaticText* StaticText9{};
-    fw::PushButton* PushButton5{};
-    fw::PushButton* PushButton6{};
-    fw::StaticText* StaticText10{};
-    fw::StaticText* StaticText11{};
-    fw::StaticText* StaticText12{};
-    fw::CheckBox* CheckBox1{};
-    fw::StaticText* StaticText13{};
-    fw::StaticText* StaticText14{};
-    fw::CheckBox* updateignore{};
-    fw::StaticText* StaticText2{};
-    fw::StaticText* StaticText15{};
-    fw::Canvas* Canvas2{};
-    fw::StaticText* StaticText16{};
-    fw::StaticText* StaticText17{};
-    fw::StaticText* StaticText18{};
-    fw::StaticText* StaticText19{};
-    fw::EditField* twitterUsername{};
-    fw::EditField* twitterPassword{};
-    fw::StaticText* StaticText20{};
-    fw::PushButton* PushButton8{};
-    fw::PushButton* PushButton9{};
-
-    fw::Timer* resettheme{};
-
     // Settings, login, cover and the window's own buttons.
     void CheckBox1_Action();
     void updateignore_Action();

@@ -7,11 +7,6 @@
 
 void resetprogramcheck::bindControls()
 {
-    FW_BIND(StaticText1);
-    FW_BIND(StaticText2);
-    FW_BIND(PushButton1);
-    FW_BIND(PushButton2);
-
     PushButton1->onAction = [this] { PushButton1_Action(); };
     PushButton2->onAction = [this] { PushButton2_Action(); };
 }

@@ -23,13 +23,6 @@ void setPreferencesAutoEnable(bool on)
 
 void aboutMac::bindControls()
 {
-    FW_BIND(updatedisplay);
-    FW_BIND(ombreluxtitle);
-    FW_BIND(StaticText6);
-    FW_BIND(Canvas1);
-    FW_BIND(EditField2);
-    FW_BIND(Timer1);
-
     updatedisplay->onMouseDown = [this](int x, int y) { return updatedisplay_MouseDown(x, y); };
     Timer1->onAction = [this] { Timer1_Action(); };
 }

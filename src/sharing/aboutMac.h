@@ -2,22 +2,12 @@
 
 #include "framework/clock.h"
 #include "framework/controls.h"
-#include "framework/window.h"
+#include "ui_aboutMac.h"
 
 // The about window: name, version, a welcome text and a line on the update
 // that the calculator window's check found.
-class aboutMac final : public fw::Window {
+class aboutMac final : public ui::aboutMac {
 public:
-    aboutMac() : fw::Window(QStringLiteral("aboutMac")) {}
-
-    fw::StaticText* updatedisplay{};
-    fw::StaticText* ombreluxtitle{};
-    fw::StaticText* StaticText6{};
-    fw::Canvas* Canvas1{};
-    fw::EditField* EditField2{};
-
-    fw::Timer* Timer1{};
-
     void Timer1_Action();
     bool updatedisplay_MouseDown(int x, int y);
 

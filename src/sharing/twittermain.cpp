@@ -15,20 +15,6 @@ constexpr int messageLimit = 140;
 
 void TwitterMain::bindControls()
 {
-    FW_BIND(RoundRectangle1);
-    FW_BIND(Canvas1);
-    FW_BIND(TEAMSIZE);
-    FW_BIND(RoundRectangle2);
-    FW_BIND(StaticText1);
-    FW_BIND(EditField1);
-    FW_BIND(twitterMessage);
-    FW_BIND(Canvas2);
-    FW_BIND(StaticText3);
-    FW_BIND(previewMessage);
-    FW_BIND(StaticText2);
-    FW_BIND(StaticText4);
-    FW_BIND(PostSocket);
-
     twitterMessage->onTextChange = [this] { twitterMessage_TextChange(); };
     StaticText3->onMouseDown = [this](int x, int y) { return StaticText3_MouseDown(x, y); };
     StaticText4->onMouseDown = [this](int x, int y) { return StaticText4_MouseDown(x, y); };

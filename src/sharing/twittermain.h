@@ -2,30 +2,13 @@
 
 #include "framework/controls.h"
 #include "framework/http.h"
-#include "framework/window.h"
+#include "ui_TwitterMain.h"
 
 // The posting window: a message with placeholders for the calculator's points,
 // team size and rating, its preview and count, and the post itself, which goes
 // on in the background after the window has hidden.
-class TwitterMain final : public fw::Window {
+class TwitterMain final : public ui::TwitterMain {
 public:
-    TwitterMain() : fw::Window(QStringLiteral("TwitterMain")) {}
-
-    fw::RoundRectangle* RoundRectangle1{};
-    fw::Canvas* Canvas1{};
-    fw::StaticText* TEAMSIZE{};
-    fw::RoundRectangle* RoundRectangle2{};
-    fw::StaticText* StaticText1{};
-    fw::EditField* EditField1{};
-    fw::EditField* twitterMessage{};
-    fw::Canvas* Canvas2{};
-    fw::StaticText* StaticText3{};
-    fw::EditField* previewMessage{};
-    fw::StaticText* StaticText2{};
-    fw::StaticText* StaticText4{};
-
-    fw::HTTPSocket* PostSocket{};
-
     void twitterMessage_TextChange();
     bool StaticText3_MouseDown(int x, int y);
     bool StaticText4_MouseDown(int x, int y);

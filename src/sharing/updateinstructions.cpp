@@ -7,11 +7,6 @@
 
 void updateinstructions::bindControls()
 {
-    FW_BIND(StaticText1);
-    FW_BIND(EditField1);
-    FW_BIND(PushButton1);
-    FW_BIND(urltouse);
-
     // The layout names the product site by a placeholder: its address is a build setting.
     EditField1->setText(
         fw::text::replaceAll(EditField1->text(), QStringLiteral("{productSite}"), appSettings().productSite));

@@ -6,24 +6,6 @@
 
 void versionupdate::bindControls()
 {
-    FW_BIND(Rectangle1);
-    FW_BIND(RoundRectangle4);
-    FW_BIND(RoundRectangle3);
-    FW_BIND(RoundRectangle2);
-    FW_BIND(updatedetails);
-    FW_BIND(StaticText2);
-    FW_BIND(macurl);
-    FW_BIND(BevelButton1);
-    FW_BIND(RoundRectangle1);
-    FW_BIND(StaticText1);
-    FW_BIND(RoundRectangle6);
-    FW_BIND(StaticText3);
-    FW_BIND(PushButton1);
-    FW_BIND(BevelButton2);
-    FW_BIND(getupdatedetails);
-    FW_BIND(getmacurl);
-    FW_BIND(getpcurl);
-
     getupdatedetails->onPageReceived = [this](const QString& url, int status, const fw::HttpHeaders& headers,
                                               const QString& body) {
         getupdatedetails_PageReceived(url, status, headers, body);
