@@ -120,7 +120,8 @@ struct HTTPSocket::Request {
         if (!reply)
             return;
         QObject::disconnect(reply, nullptr, &context, nullptr);
-        reply->abort();
+        if (!reply->isFinished()) // Qt warns of an abort after the end
+            reply->abort();
         reply->deleteLater();
         reply = nullptr;
     }
