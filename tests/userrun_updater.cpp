@@ -162,7 +162,7 @@ int main(int argc, char** argv)
             {"the update instructions with the address",
              [download] {
                  const updateinstructions* w = fw::existing<updateinstructions>();
-                 return onScreen(w) && w->urltouse->text() == download;
+                 return onScreen(w) && w->urltouse->text() == download + u'\n';
              },
              [&me] {
                  me->screenshot("instructions.png");
