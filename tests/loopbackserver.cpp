@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 namespace testing {
 
 namespace {
@@ -85,6 +87,28 @@ Answer Answer::endless()
     Answer a;
     a.kind = Kind::Endless;
     a.pieces = {"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n"};
+    return a;
+}
+
+Answer Answer::endlessAfter(const QByteArray& start)
+{
+    Answer a = endless();
+    a.pieces = {start};
+    return a;
+}
+
+Answer Answer::resetAfter(const QByteArray& bytes)
+{
+    Answer a = raw(bytes);
+    a.reset = true;
+    return a;
+}
+
+Answer Answer::silent(const QByteArray& bytes)
+{
+    Answer a;
+    a.kind = Kind::Silent;
+    a.pieces = {bytes};
     return a;
 }
 
@@ -192,7 +216,10 @@ void LoopbackServer::respond(QTcpSocket* socket, const Answer& answer)
         socket->disconnectFromHost();
         break;
     case Answer::Kind::Bytes:
-        writePieces(socket, answer.pieces);
+        writePieces(socket, answer.pieces, answer.reset);
+        break;
+    case Answer::Kind::Silent:
+        sent_ += socket->write(answer.pieces.value(0));
         break;
     case Answer::Kind::Endless:
         sent_ += socket->write(answer.pieces.value(0));
@@ -202,23 +229,33 @@ void LoopbackServer::respond(QTcpSocket* socket, const Answer& answer)
     }
 }
 
-void LoopbackServer::writePieces(QTcpSocket* socket, QList<QByteArray> pieces)
+void LoopbackServer::writePieces(QTcpSocket* socket, QList<QByteArray> pieces, bool reset)
 {
-    if (pieces.isEmpty()) {
-        socket->disconnectFromHost();
-        return;
+    if (!pieces.isEmpty()) {
+        sent_ += socket->write(pieces.takeFirst());
+        socket->flush();
     }
-    sent_ += socket->write(pieces.takeFirst());
-    socket->flush();
     if (pieces.isEmpty()) {
-        socket->disconnectFromHost();
+        if (!reset) {
+            socket->disconnectFromHost();
+            return;
+        }
+        // A zero linger time turns the close into a reset, once what was written has gone out.
+        QPointer<QTcpSocket> alive(socket);
+        QTimer::singleShot(30, this, [alive] {
+            if (!alive)
+                return;
+            const linger now{1, 0};
+            ::setsockopt(int(alive->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+            alive->abort();
+        });
         return;
     }
     // The next piece follows a moment later, so the client reads them apart.
     QPointer<QTcpSocket> alive(socket);
-    QTimer::singleShot(30, this, [this, alive, pieces] {
+    QTimer::singleShot(30, this, [this, alive, pieces, reset] {
         if (alive)
-            writePieces(alive, pieces);
+            writePieces(alive, pieces, reset);
     });
 }
 

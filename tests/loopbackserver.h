@@ -15,10 +15,11 @@ namespace testing {
 
 // What the loopback server does with one request.
 struct Answer {
-    enum class Kind { Bytes, Close, Endless };
+    enum class Kind { Bytes, Close, Endless, Silent };
     Kind kind = Kind::Bytes;
     QList<QByteArray> pieces; // written one after another, a short pause between, then the server closes
     bool hold = false;        // waits for LoopbackServer::release() before answering
+    bool reset = false;       // ends with a reset (RST) in place of an orderly close
 
     // A page with its status, Content-Length, "Connection: close" and the extra header lines given.
     static Answer page(int status, const QByteArray& body, const QList<QByteArray>& headerLines = {});
@@ -29,6 +30,12 @@ struct Answer {
     static Answer closeAtOnce();
     // A 200 header without a length, then a body that never ends.
     static Answer endless();
+    // These bytes, then 'x' without end: a header line that never ends, say.
+    static Answer endlessAfter(const QByteArray& start);
+    // These bytes, then the connection reset.
+    static Answer resetAfter(const QByteArray& bytes);
+    // Writes these bytes (none by default), then nothing more, keeping the connection open.
+    static Answer silent(const QByteArray& bytes = {});
     // This answer, held until release().
     Answer held() const;
 };
@@ -77,7 +84,7 @@ private:
     void accept();
     void readFrom(QTcpSocket* socket);
     void respond(QTcpSocket* socket, const Answer& answer);
-    void writePieces(QTcpSocket* socket, QList<QByteArray> pieces);
+    void writePieces(QTcpSocket* socket, QList<QByteArray> pieces, bool reset = false);
     void feed(QTcpSocket* socket);
 
     QTcpServer* server_;

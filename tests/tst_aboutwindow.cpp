@@ -1,7 +1,9 @@
 #include "calculator/maincalc.h"
 #include "core/menubar1.h"
+#include "core/ombrelux2.h"
 #include "core/startup.h"
 #include "fixture.h"
+#include "loopbackserver.h"
 #include "framework/menu.h"
 #include "preferences/prefswindow.h"
 #include "sharing/aboutMac.h"
@@ -85,28 +87,50 @@ private slots:
 
     void updateLineAfter600ms_data()
     {
-        QTest::addColumn<bool>("offered");
+        QTest::addColumn<QByteArray>("answer"); // the version service's update status; "" holds it back
+        QTest::addColumn<int>("status");
         QTest::addColumn<bool>("calculatorClosed");
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("italic");
         QTest::addColumn<bool>("underline");
         QTest::addColumn<quint32>("colour");
-        QTest::newRow("update offered") << true << false << offerLine << false << true << 0x0001FFu;
-        QTest::newRow("no update") << false << false << upToDateLine << true << false << 0x000000u;
+        QTest::newRow("update offered") << QByteArray("yesupdate") << 200 << false << offerLine << false << true
+                                        << 0x0001FFu;
+        QTest::newRow("no update") << QByteArray("noupdate") << 200 << false << upToDateLine << true << false
+                                   << 0x000000u;
+        // Only a check that answered can say there is no update.
+        QTest::newRow("check failed") << QByteArray("yesupdate") << 404 << false << designLine << true << false
+                                      << 0x000000u;
+        QTest::newRow("check still waiting") << QByteArray() << 200 << false << designLine << true << false
+                                             << 0x000000u;
         // A fresh calculator window has not heard of an update yet.
-        QTest::newRow("calculator window closed") << true << true << upToDateLine << true << false << 0x000000u;
+        QTest::newRow("calculator window closed")
+            << QByteArray("yesupdate") << 200 << true << designLine << true << false << 0x000000u;
     }
 
     void updateLineAfter600ms()
     {
-        QFETCH(bool, offered);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, status);
         QFETCH(bool, calculatorClosed);
         QFETCH(QString, line);
         testing::Program program;
-        offerUpdate(offered);
+        testing::LoopbackServer server;
+        const QByteArray statusPath("/files/version/2.5.01/updatestatus.txt");
+        server.on(statusPath, answer.isEmpty() ? testing::Answer::page(200, "yesupdate").held()
+                                               : testing::Answer::page(status, answer));
+        startup::app()->settings.developerSite = server.url();
+        maincalc& calculator = fw::ref<maincalc>();
+        QTRY_VERIFY(server.requests().size() >= 2); // the update status and the news
+        if (answer.isEmpty())
+            QVERIFY(calculator.versioncheck->busy());
+        else
+            QTRY_VERIFY(!calculator.versioncheck->busy());
         aboutMac& w = openAbout();
-        if (calculatorClosed)
-            fw::ref<maincalc>().Close();
+        if (calculatorClosed) {
+            calculator.Close();
+            server.on(statusPath, testing::Answer::page(200, "noupdate").held());
+        }
 
         program.clock.advance(599);
         QCOMPARE(w.updatedisplay->text(), designLine);

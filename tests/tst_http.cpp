@@ -52,6 +52,18 @@ protected:
 
 const QString limitBody = QString(int(fw::HttpBodyLimit), u'a');
 
+// Header lines with names of their own (Qt joins lines of the same name into one).
+QList<QByteArray> fillerLines(int count)
+{
+    QList<QByteArray> lines;
+    for (int i = 0; i < count; ++i)
+        lines.append("X-Filler-" + QByteArray::number(i) + ": h");
+    return lines;
+}
+
+// A body as "Content-Encoding: deflate" carries it (a zlib stream).
+QByteArray deflated(const QByteArray& body) { return qCompress(body, 9).mid(4); }
+
 // Everything but the Authorization line of a request.
 QByteArray withoutAuthorization(QByteArray request)
 {
@@ -79,10 +91,44 @@ private slots:
         const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
         QTest::newRow("200, line ends kept") << page << Answer::page(200, "one\r\ntwo\nthree\r") << false
                                              << "page" << 200 << "one\r\ntwo\nthree\r";
-        QTest::newRow("404 is a page") << page << Answer::page(404, "missing") << false << "page" << 404 << "missing";
-        QTest::newRow("500 is a page") << page << Answer::page(500, "broken") << false << "page" << 500 << "broken";
-        QTest::newRow("301 is not followed")
-            << page << Answer::page(301, "moved", {"Location: /elsewhere"}) << false << "page" << 301 << "moved";
+        // Any status outside 2xx is the request's failure, its code the status.
+        QTest::newRow("404 fails with its status") << page << Answer::page(404, "missing") << false << "error" << 404
+                                                   << "";
+        QTest::newRow("500 fails with its status") << page << Answer::page(500, "broken") << false << "error" << 500
+                                                   << "";
+        QTest::newRow("418, a status Qt has no name for")
+            << page << Answer::page(418, "teapot") << false << "error" << 418 << "";
+        QTest::newRow("204 is a page") << page << Answer::raw("HTTP/1.1 204 No Content\r\n\r\n") << false << "page"
+                                       << 204 << "";
+        QTest::newRow("301 is not followed, and fails")
+            << page << Answer::page(301, "moved", {"Location: /elsewhere"}) << false << "error" << 301 << "";
+        // An answer that did not arrive whole is no page.
+        const QByteArray shortBody = "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\nhttp://127.0.0.1/cut";
+        QTest::newRow("body cut short by a reset")
+            << page << Answer::resetAfter(shortBody) << false << "error" << fw::HttpError::Closed << "";
+        QTest::newRow("body cut short by a close")
+            << page << Answer::raw(shortBody) << false << "error" << fw::HttpError::Closed << "";
+        QTest::newRow("chunks cut off by a reset")
+            << page << Answer::resetAfter(chunked + "4\r\nabcd\r\n") << false << "error" << fw::HttpError::Closed
+            << "";
+        QTest::newRow("chunks cut off by a close")
+            << page << Answer::raw(chunked + "4\r\nabcd\r\n") << false << "error" << fw::HttpError::Closed << "";
+        // Compressed answers: inflated, and held to the same limit.
+        QTest::newRow("compressed body")
+            << page << Answer::page(200, deflated("news of the day"), {"Content-Encoding: deflate"}) << false
+            << "page" << 200 << "news of the day";
+        QTest::newRow("compressed body that inflates past the limit")
+            << page << Answer::page(200, deflated(QByteArray(8 * fw::HttpBodyLimit, 'a')), {"Content-Encoding: deflate"})
+            << false << "error" << fw::HttpError::TooLarge << "";
+        QTest::newRow("compressed body that does not inflate")
+            << page << Answer::page(200, "not compressed at all", {"Content-Encoding: deflate"}) << false << "error"
+            << fw::HttpError::Other << "";
+        // Header lines are limited as the body is.
+        QTest::newRow("header lines past the size limit")
+            << page << Answer::page(200, "ok", {"X-Filler: " + QByteArray(fw::HttpHeaderLimit, 'h')}) << false
+            << "error" << fw::HttpError::TooLarge << "";
+        QTest::newRow("many header lines just within the limit")
+            << page << Answer::page(200, "ok", fillerLines(98)) << false << "page" << 200 << "ok";
         QTest::newRow("body in two chunks, a character split between them")
             << page << Answer::inPieces({chunked + "4\r\ncaf\xC3\r\n", "8\r\n\xA9 crème\r\n0\r\n\r\n"}) << false
             << "page" << 200 << "café crème";
@@ -157,6 +203,64 @@ private slots:
         QVERIFY(!w.first->busy());
         for (const QByteArray& request : server.requests())
             QVERIFY2(request.startsWith("GET /page HTTP/1.1\r\n"), request.constData()); // no redirect followed
+    }
+
+    void stalledRequestFails_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("streams"); // whether the server keeps sending all the while
+        QTest::newRow("accepts and never answers") << Answer::silent() << false;
+        QTest::newRow("part of the body, then nothing")
+            << Answer::silent("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n12345") << false;
+        // Qt shows no progress while it reads header lines: the time-out ends a line that never
+        // ends (here 1 KiB every 30 ms, for a minute).
+        QTest::newRow("a header line that never ends")
+            << Answer::inPieces(QList<QByteArray>{"HTTP/1.1 200 OK\r\nX-Filler: "} +
+                                QList<QByteArray>(2000, QByteArray(1024, 'x')))
+            << true;
+    }
+
+    // On the manual clock: no progress for the time-out fails the request with its own code.
+    void stalledRequestFails()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(bool, streams);
+        testing::Program program;
+        LoopbackServer server;
+        server.on("/page", answer);
+        auto& w = fw::ref<httptest>();
+        w.first->Get(server.url(QStringLiteral("/page")));
+        QTRY_COMPARE(server.requests().size(), 1);
+        if (streams)
+            QTRY_VERIFY(server.bytesSent() > 32 * 1024);
+        program.clock.advance(fw::HttpStallTimeout - 1);
+        QVERIFY(w.events.isEmpty());
+        program.clock.advance(1);
+        QCOMPARE(w.events.size(), 1);
+        QCOMPARE(w.events.at(0).kind, QStringLiteral("error"));
+        QCOMPARE(w.events.at(0).value, fw::HttpError::Stalled);
+        QVERIFY(!w.first->busy());
+        QTRY_COMPARE(server.openConnections(), 0); // the client let go
+        program.clock.advance(fw::HttpStallTimeout * 2);
+        QCOMPARE(w.events.size(), 1);
+    }
+
+    // An answer that comes just before the time-out is heard; the timer stops with it.
+    void slowAnswerWithinTheTimeOut()
+    {
+        testing::Program program;
+        LoopbackServer server;
+        server.on("/page", Answer::page(200, "late").held());
+        auto& w = fw::ref<httptest>();
+        w.first->Get(server.url(QStringLiteral("/page")));
+        QTRY_COMPARE(server.heldCount(), 1);
+        program.clock.advance(fw::HttpStallTimeout - 1);
+        server.release();
+        QTRY_COMPARE(w.events.size(), 1);
+        QCOMPARE(w.events.at(0).kind, QStringLiteral("page"));
+        QCOMPARE(w.events.at(0).body, QStringLiteral("late"));
+        program.clock.advance(fw::HttpStallTimeout * 2);
+        QCOMPARE(w.events.size(), 1);
     }
 
     void exactRequestBytes()
@@ -315,12 +419,13 @@ private slots:
         const Answer welcome = Answer::page(200, "welcome");
         QTest::newRow("sent again with the credentials")
             << QList<Answer>{challenge, welcome} << QList<bool>{true} << 2 << 200 << "welcome";
-        QTest::newRow("refused by the handler: the 401 is the page")
-            << QList<Answer>{challenge, welcome} << QList<bool>{false} << 1 << 401 << "who are you?";
-        QTest::newRow("a second 401 asks again; refused, it is the page")
-            << QList<Answer>{challenge, bare, welcome} << QList<bool>{true, false} << 2 << 401 << "still no";
-        QTest::newRow("no handler: the 401 is the page")
-            << QList<Answer>{challenge, welcome} << QList<bool>{} << 1 << 401 << "who are you?";
+        // A 401 that is not answered with credentials is the request's failure, code 401.
+        QTest::newRow("refused by the handler: the 401 is the failure")
+            << QList<Answer>{challenge, welcome} << QList<bool>{false} << 1 << 401 << "";
+        QTest::newRow("a second 401 asks again; refused, it is the failure")
+            << QList<Answer>{challenge, bare, welcome} << QList<bool>{true, false} << 2 << 401 << "";
+        QTest::newRow("no handler: the 401 is the failure")
+            << QList<Answer>{challenge, welcome} << QList<bool>{} << 1 << 401 << "";
     }
 
     void authentication()
@@ -353,6 +458,7 @@ private slots:
         QTEST(int(server.requests().size()), "requests");
         QTEST(w.events.at(0).value, "status");
         QTEST(w.events.at(0).body, "body");
+        QCOMPARE(w.events.at(0).kind, w.events.at(0).value == 200 ? QStringLiteral("page") : QStringLiteral("error"));
 
         // Credentials never go before a 401; a resend is the same request with them.
         const QByteArray original = server.requests().at(0);

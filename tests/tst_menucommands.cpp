@@ -256,6 +256,8 @@ private slots:
         Program program;
         testing::LoopbackServer site;
         site.on("/files/version/2.5.01/updatedetails.txt", testing::Answer::page(200, "Faster points."));
+        // The calculator window's own check answers too; its result is the one recorded below.
+        site.on("/files/version/2.5.01/updatestatus.txt", testing::Answer::page(200, "noupdate"));
         startup::app()->settings.developerSite = site.url();
         recordCheck(QString(), true);
         versionupdate& updater = fw::ref<versionupdate>();

@@ -8,6 +8,8 @@
 #include "sharing/versionupdate.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +18,8 @@
 
 using testing::Answer;
 using testing::LoopbackServer;
+
+Q_DECLARE_METATYPE(testing::Answer)
 
 namespace {
 
@@ -145,8 +149,6 @@ private slots:
         QTest::newRow("details first") << detailsPath << 200 << details << shown;
         QTest::newRow("address first") << addressPath << 200 << details << shown;
         QTest::newRow("pc address first") << pcPath << 200 << details << shown;
-        QTest::newRow("an error page is details too")
-            << detailsPath << 404 << QStringLiteral("<h1>Not Found</h1>") << QStringLiteral("Updater - <h1>Not Found</h1>");
         QTest::newRow("Qt's title placeholder shown as written")
             << detailsPath << 200 << QStringLiteral("Fixes [*] and [*][*]")
             << QStringLiteral("Updater - Fixes [*] and [*][*]");
@@ -188,6 +190,93 @@ private slots:
         QVERIFY(w.updatedetails->visible());
         QVERIFY(!w.PushButton1->visible());
         QCOMPARE(site.askedAll(), 3);
+    }
+
+    void hostileAnswers_data()
+    {
+        QTest::addColumn<Answer>("answer"); // for both the details and the download address
+        const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+        QTest::newRow("404 page") << Answer::page(404, "<h1>Not Found</h1>");
+        QTest::newRow("500 page") << Answer::page(500, "<h1>Internal Server Error</h1>");
+        QTest::newRow("cut short by a reset")
+            << Answer::resetAfter("HTTP/1.1 200 OK\r\nContent-Length: 60\r\n\r\nhttp://127.0.0.1/Ombre");
+        QTest::newRow("chunks cut off") << Answer::raw(chunked + "16\r\nhttp://127.0.0.1/Ombre\r\n");
+        QTest::newRow("compressed, inflating past the limit")
+            << Answer::page(200, qCompress(QByteArray(4 * fw::HttpBodyLimit, ' '), 9).mid(4),
+                            {"Content-Encoding: deflate"});
+        QTest::newRow("header lines past the limit")
+            << Answer::page(200, "http://127.0.0.1/Ombrelux.zip", {"X-Filler: " + QByteArray(fw::HttpHeaderLimit, 'h')});
+    }
+
+    // What the client refuses is shown as a failed request and is never opened.
+    void hostileAnswers()
+    {
+        QFETCH(Answer, answer);
+        VersionSite site;
+        site.server.on(detailsPath, answer);
+        site.server.on(addressPath, answer);
+        versionupdate& w = getUpdate();
+
+        QTRY_VERIFY(w.PushButton1->visible());
+        QCOMPARE(w.updatedetails->text(), QStringLiteral("Unable to connect. Please visit ") + site.server.url() +
+                                              QStringLiteral("/desktop or relaunch the application to try again."));
+        QCOMPARE(w.title(), QStringLiteral("Updater - UnknownPatch"));
+        QCOMPARE(w.StaticText1->text(), QStringLiteral("Updater 3.0 - "));
+        QTRY_VERIFY(!w.getmacurl->busy());
+        QCOMPARE(w.macurl->text(), QStringLiteral("Untitled"));
+
+        testing::click(*w.BevelButton2);
+        auto* instructions = fw::existing<updateinstructions>();
+        QVERIFY(instructions);
+        QCOMPARE(runLoopAndClick(*instructions->PushButton1), 0);
+        QVERIFY(site.program.browser.addresses.isEmpty());
+    }
+
+    void addressInWhiteSpace_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("line break") << QByteArray() << QByteArray("\n");
+        QTest::newRow("CR LF") << QByteArray() << QByteArray("\r\n");
+        QTest::newRow("blanks and tabs around") << QByteArray(" \t") << QByteArray("\t \r\n\n");
+    }
+
+    // An address file ending in a line break opens; the browser gets the address alone.
+    void addressInWhiteSpace()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        VersionSite site;
+        const QByteArray body = before + site.download.toUtf8() + after;
+        site.server.on(addressPath, Answer::page(200, body));
+        versionupdate& w = getUpdate();
+        QTRY_COMPARE(w.macurl->text(), QString::fromUtf8(body));
+
+        testing::click(*w.BevelButton2);
+        auto* instructions = fw::existing<updateinstructions>();
+        QVERIFY(instructions);
+        QCOMPARE(runLoopAndClick(*instructions->PushButton1), 0);
+        QCOMPARE(site.program.browser.addresses, QStringList{site.download});
+    }
+
+    // Details of a whole MiB on one line: the title bar, the heading and the
+    // field each show a bounded part; the texts themselves are kept.
+    void oneHugeLineOfDetails()
+    {
+        VersionSite site;
+        const QByteArray huge(fw::HttpBodyLimit, 'd');
+        site.server.on(detailsPath, Answer::page(200, huge));
+        versionupdate& w = getUpdate();
+        QTRY_COMPARE(w.updatedetails->text().size(), huge.size());
+        QCOMPARE(w.title().size(), huge.size() + 10);
+        const QString titleBar = w.topLevel()->windowHandle()->title();
+        QVERIFY2(titleBar.size() <= 201 && titleBar.startsWith(u"Updater - ddd") && titleBar.endsWith(u'\u2026'),
+                 qPrintable(titleBar.left(300)));
+        QCOMPARE(static_cast<QPlainTextEdit*>(w.updatedetails->widget())->toPlainText(),
+                 QString(fw::ShownLineLimit, u'd') + u'\u2026');
+        const QString heading = static_cast<QLabel*>(w.StaticText1->widget())->text();
+        QCOMPARE(heading, QStringLiteral("Updater 3.0 - ") + QString(fw::ShownLineLimit - 14, u'd') + u'\u2026');
+        w.topLevel()->repaint();
     }
 
     void detailsFailThenTryAgain()

@@ -1,4 +1,5 @@
 #include "calculator/maincalc.h"
+#include "core/noticealert.h"
 #include "core/ombrelux2.h"
 #include "core/preferencesfile.h"
 #include "core/startup.h"
@@ -6,8 +7,11 @@
 #include "loopbackserver.h"
 #include "framework/http.h"
 #include "preferences/prefswindow.h"
+#include "sharing/aboutMac.h"
 
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QWidget>
 
 namespace {
 
@@ -31,6 +35,21 @@ testing::Answer page(const QByteArray& body, int status = 200) { return testing:
 
 void useSite(const QString& address) { startup::app()->settings.developerSite = address; }
 
+QString alertHeading() { return fw::existing<noticealert>() ? fw::existing<noticealert>()->alerttitle->text() : QString(); }
+QString alertText() { return fw::existing<noticealert>() ? fw::existing<noticealert>()->alerttext->text() : QString(); }
+
+const QString aboutUnknown = QStringLiteral("Unable to detect if an update is available");
+
+// The about window's update line as it reads 600 ms after the window opens.
+QString aboutLine(testing::Program& program)
+{
+    if (aboutMac* old = fw::existing<aboutMac>())
+        old->Close();
+    startup::app()->chooseMenuItem(QStringLiteral("aboutus"));
+    program.clock.advance(600);
+    return fw::existing<aboutMac>() ? fw::existing<aboutMac>()->updatedisplay->text() : QString();
+}
+
 } // namespace
 
 // The update check and the news of the calculator window against a version
@@ -53,8 +72,6 @@ private slots:
         QTest::newRow("blank after") << 200 << QByteArray("yesupdate ") << "" << false << 426;
         QTest::newRow("noupdate") << 200 << QByteArray("noupdate") << "" << false << 426;
         QTest::newRow("empty") << 200 << QByteArray() << "" << false << 426;
-        QTest::newRow("error page") << 500 << QByteArray("<html>Internal error</html>") << "" << false << 426;
-        QTest::newRow("yesupdate on a 404") << 404 << QByteArray("yesupdate") << "" << true << 575;
     }
     void updateStatus()
     {
@@ -199,16 +216,91 @@ private slots:
         QCOMPARE(w.newsdisplay->text(), newsFailure);
     }
 
-    void newsErrorPageIsShown()
+    void errorStatusIsAFailure_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("404 page") << 404 << QByteArray("<html><body>404 Not Found</body></html>");
+        QTest::newRow("yesupdate on a 404") << 404 << QByteArray("yesupdate");
+        QTest::newRow("500 page") << 500 << QByteArray("<html>Internal error</html>");
+    }
+
+    // An error page is neither the update status nor the news: the check failed
+    // with the status as its code, as Check for Updates and the about window tell.
+    void errorStatusIsAFailure()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        testing::Program program;
+        testing::LoopbackServer server;
+        server.on(statusPath, page(body, status));
+        server.on(newsPath, page(body, status));
+        useSite(server.url());
+        maincalc& w = fw::ref<maincalc>();
+        QTRY_COMPARE(w.newsdisplay->text(), newsFailure);
+        QTRY_VERIFY(w.unabletocheck->visible());
+        QCOMPARE(w.unabletocheck->text(), QString::number(status));
+        QCOMPARE(w.updatestatus->text(), QStringLiteral("Untitled"));
+        QVERIFY(!w.importantupdatedis->visible());
+        QCOMPARE(w.width(), 426);
+        QVERIFY(!paths(server).contains(textPath));
+
+        startup::app()->chooseMenuItem(QStringLiteral("Checkupdates"));
+        QCOMPARE(alertHeading(), QStringLiteral("ERROR"));
+        QVERIFY2(alertText().startsWith(QStringLiteral("Unable to check for updates. Error code: %1 ").arg(status)),
+                 qPrintable(alertText()));
+        QCOMPARE(aboutLine(program), aboutUnknown);
+    }
+
+    // A service that takes the connection and never answers: after 30 s without
+    // progress both requests fail, so the news says so and the check reports it.
+    void silentServiceTimesOut()
     {
         testing::Program program;
         testing::LoopbackServer server;
-        server.on(newsPath, page("<html><body>404 Not Found</body></html>", 404));
+        server.on(statusPath, testing::Answer::silent());
+        server.on(newsPath, testing::Answer::silent());
         useSite(server.url());
         maincalc& w = fw::ref<maincalc>();
-        QTRY_COMPARE(w.newsdisplay->text(), QStringLiteral("<html><body>404 Not Found</body></html>"));
-        QCOMPARE(w.StaticText1->text(), newsContacted);
-        QVERIFY(!w.unabletocheck->visible()); // a 404 status page is an answer, not a failure
+        QTRY_COMPARE(server.requests().size(), 2);
+
+        program.clock.advance(8000);
+        QCOMPARE(w.newsdisplay->text(), w.errorblocked->text());
+        QCOMPARE(aboutLine(program), aboutUnknown); // not finished: not "up to date"
+        program.clock.advance(fw::HttpStallTimeout - 8000 - 600 - 1);
+        QVERIFY(!w.unabletocheck->visible());
+
+        program.clock.advance(1);
+        QCOMPARE(w.newsdisplay->text(), newsFailure);
+        QVERIFY(w.unabletocheck->visible());
+        QCOMPARE(w.unabletocheck->text(), QString::number(fw::HttpError::Stalled));
+        QTRY_COMPARE(server.openConnections(), 0);
+        startup::app()->chooseMenuItem(QStringLiteral("Checkupdates"));
+        QCOMPARE(alertHeading(), QStringLiteral("ERROR"));
+        QVERIFY2(alertText().startsWith(QStringLiteral("Unable to check for updates. Error code: 109 ")),
+                 qPrintable(alertText()));
+        QCOMPARE(aboutLine(program), aboutUnknown);
+    }
+
+    // Answers on one line of a whole MiB: the fields keep the text and show a
+    // bounded part of it, so the window lays them out at once.
+    void oneHugeLineIsShownBounded()
+    {
+        testing::Program program;
+        testing::LoopbackServer server;
+        const QByteArray huge(fw::HttpBodyLimit, 'n');
+        server.on(statusPath, page("yesupdate"));
+        server.on(textPath, page(huge));
+        server.on(newsPath, page(huge));
+        useSite(server.url());
+        maincalc& w = fw::ref<maincalc>();
+        QTRY_COMPARE(w.newsdisplay->text().size(), huge.size());
+        QTRY_COMPARE(w.updatetext->text().size(), huge.size());
+        for (fw::EditField* field : {w.newsdisplay, w.updatetext}) {
+            const QString shown = static_cast<QPlainTextEdit*>(field->widget())->toPlainText();
+            QCOMPARE(shown, QString(fw::ShownLineLimit, u'n') + u'\u2026');
+        }
+        w.topLevel()->repaint();
     }
 };
 

@@ -116,7 +116,8 @@ int main(int argc, char** argv)
         site.on("/files/version/2.5.01/updatetext.txt", page(QStringLiteral("Ombrelux 2.6.0 is out.")));
         site.on("/files/version/2.5.01/news.txt", page(QStringLiteral("No news today.")));
         site.on("/files/version/2.5.01/updatedetails.txt", page(details));
-        site.on("/files/version/macurl.txt", page(download));
+        // As a text file holds it, with a line break at the end: the browser gets the address alone.
+        site.on("/files/version/macurl.txt", page(download + u'\n'));
         site.on("/files/version/pcurl.txt", page(site.url(QStringLiteral("/downloads/Ombrelux-2.6.0.exe"))));
 
         bool started = false;
@@ -151,7 +152,8 @@ int main(int argc, char** argv)
             {"the updater to show the details and hold the address",
              [download] {
                  const versionupdate* w = fw::existing<versionupdate>();
-                 return onScreen(w) && w->updatedetails->text() == details && w->macurl->text() == download;
+                 return onScreen(w) && w->updatedetails->text() == details &&
+                        w->macurl->text() == download + u'\n';
              },
              [&me] {
                  me->screenshot("updater.png");
@@ -160,7 +162,7 @@ int main(int argc, char** argv)
             {"the update instructions with the address",
              [download] {
                  const updateinstructions* w = fw::existing<updateinstructions>();
-                 return onScreen(w) && w->urltouse->text() == download;
+                 return onScreen(w) && w->urltouse->text() == download + u'\n';
              },
              [&me] {
                  me->screenshot("instructions.png");

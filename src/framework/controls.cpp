@@ -33,10 +33,11 @@ namespace {
 constexpr int defaultTextSize = 13;
 constexpr const char* controlProperty = "fwControl";
 
-// Layout texts separate lines with CR; Qt draws LF.
+// Layout texts separate lines with CR; Qt draws LF. What a field is given to
+// show is bounded (see shownText()), whatever its text holds.
 QString forDisplay(const QString& text)
 {
-    QString shown = text;
+    QString shown = shownText(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(u'\r', u'\n');
     return shown;
@@ -51,6 +52,33 @@ Qt::Alignment toQt(Align align, Qt::Alignment vertical)
     }
 }
 } // namespace
+
+QString shownText(const QString& text)
+{
+    if (text.size() <= ShownLineLimit)
+        return text;
+    QString shown;
+    qsizetype line = 0; // characters of the current line so far
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (shown.size() >= ShownTextLimit) {
+            shown += u'\u2026';
+            break;
+        }
+        if (c == u'\r' || c == u'\n') {
+            line = 0;
+        } else if (++line > ShownLineLimit) {
+            // The rest of this line is left out.
+            shown += u'\u2026';
+            while (i + 1 < text.size() && text[i + 1] != u'\r' && text[i + 1] != u'\n')
+                ++i;
+            line = 0;
+            continue;
+        }
+        shown += c;
+    }
+    return shown;
+}
 
 QFont toQFont(const Font& font)
 {

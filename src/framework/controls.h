@@ -18,6 +18,15 @@ namespace fw {
 class Picture;
 class Window;
 
+// What a field, a label or a title bar is given to show is bounded, so that a
+// text of any size (a 1 MiB answer on one line, say) lays out in a moment:
+// each line stops after ShownLineLimit characters and the whole after
+// ShownTextLimit, an ellipsis marking what was left out. The control's text
+// stays as it was set.
+inline constexpr qsizetype ShownLineLimit = 1024;
+inline constexpr qsizetype ShownTextLimit = 16 * 1024;
+QString shownText(const QString& text);
+
 // A visual control: a child widget of its window's content area, placed in
 // window coordinates. Moving a holder moves what it holds; a control is shown
 // when it is visible itself, every holder above it is shown and, on a tab

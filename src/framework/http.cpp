@@ -65,6 +65,15 @@ QNetworkAccessManager& network()
 
 constexpr qint64 readAhead = 64 * 1024;
 
+// Whether Qt's error for an answer with an error status says it broke on the
+// way: the network-level ones, and a body that could not be taken apart. Qt's
+// other errors of such an answer only name its status.
+bool cutShort(QNetworkReply::NetworkError error)
+{
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError) ||
+           error == QNetworkReply::ProtocolFailure;
+}
+
 QByteArray basicAuthorization(const QString& user, const QString& password)
 {
     return "Basic " + (user.toUtf8() + ':' + password.toUtf8()).toBase64();
@@ -111,13 +120,20 @@ struct HTTPSocket::Request {
         if (!reply)
             return;
         QObject::disconnect(reply, nullptr, &context, nullptr);
-        reply->abort();
+        if (!reply->isFinished()) // Qt warns of an abort after the end
+            reply->abort();
         reply->deleteLater();
         reply = nullptr;
     }
 };
 
-HTTPSocket::HTTPSocket(const QString& name) : name_(name) {}
+HTTPSocket::HTTPSocket(const QString& name) : name_(name), stall_(QString(), 0, HttpStallTimeout)
+{
+    stall_.onAction = [this] {
+        if (request_)
+            fail(HttpError::Stalled);
+    };
+}
 
 HTTPSocket::~HTTPSocket() = default;
 
@@ -145,6 +161,7 @@ void HTTPSocket::retire()
 
 void HTTPSocket::abandon()
 {
+    stall_.setMode(0);
     ++generation_;
     request_.reset();
 }
@@ -197,10 +214,39 @@ void HTTPSocket::send(const QByteArray& authorization)
     r.reply->setReadBufferSize(readAhead);
     QObject::connect(r.reply, &QNetworkReply::readyRead, &r.context, [this] { received(); });
     QObject::connect(r.reply, &QNetworkReply::finished, &r.context, [this] { finished(); });
+    QObject::connect(r.reply, &QNetworkReply::metaDataChanged, &r.context, [this] { headersArrived(); });
+    QObject::connect(r.reply, &QNetworkReply::uploadProgress, &r.context, [this] { progressed(); });
+    QObject::connect(r.reply, &QNetworkReply::downloadProgress, &r.context, [this] { progressed(); });
+    progressed();
+}
+
+// The stall timer starts over.
+void HTTPSocket::progressed()
+{
+    stall_.setMode(0);
+    stall_.setMode(1);
+}
+
+// Qt reads header lines without a limit on their size: past HttpHeaderLimit the
+// answer is refused, before its body is read.
+void HTTPSocket::headersArrived()
+{
+    progressed();
+    const QList<QNetworkReply::RawHeaderPair>& pairs = request_->reply->rawHeaderPairs();
+    qint64 size = 0;
+    for (const auto& [name, value] : pairs)
+        size += name.size() + 2 + value.size() + 2;
+    if (size > HttpHeaderLimit)
+        fail(HttpError::TooLarge);
 }
 
 void HTTPSocket::received()
 {
+    // The header lines are known by the first part of the body at the latest.
+    const quint64 generation = generation_;
+    headersArrived();
+    if (generation != generation_)
+        return;
     Request& r = *request_;
     r.received += r.reply->read(HttpBodyLimit + 1 - r.received.size());
     if (r.received.size() > HttpBodyLimit)
@@ -212,7 +258,7 @@ void HTTPSocket::finished()
     const quint64 generation = generation_;
     received();
     if (generation != generation_)
-        return; // the body was too large
+        return; // the header lines or the body were too large
     Request& r = *request_;
     const QVariant status = r.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
@@ -235,7 +281,20 @@ void HTTPSocket::finished()
         }
     }
 
+    const bool success = status.toInt() >= 200 && status.toInt() <= 299;
+    if (!success && !anyStatusIsAPage) {
+        fail(status.toInt());
+        return;
+    }
+    // An answer that Qt still calls failed, beyond naming its status, did not arrive
+    // whole: the connection broke before the body's end, or the body did not inflate.
+    if (success ? r.reply->error() != QNetworkReply::NoError : cutShort(r.reply->error())) {
+        fail(codeOf(r.reply->error()));
+        return;
+    }
+
     // The socket is free before the handler runs, so the handler may start the next request.
+    stall_.setMode(0);
     const std::unique_ptr<Request> done = std::move(request_);
     ++generation_;
     // Decoded as it came, a leading byte-order mark included.

@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QString>
 
+#include "framework/clock.h"
+
 #include <functional>
 #include <memory>
 
@@ -19,9 +21,9 @@ using HttpHeaders = QList<QPair<QString, QString>>;
 // The first value of a header, its name compared without letter case; "" when absent.
 QString headerValue(const HttpHeaders& headers, QStringView name);
 
-// Codes of a socket's error event. The event comes only when no HTTP status
-// came back; an answer with a status, whatever the status, is a page. Qt's
-// network errors map onto them in one table in http.cpp.
+// Codes of a socket's error event. An answer with a status outside 200-299 is
+// a failure too: its error event carries the HTTP status itself (404, 500...).
+// Qt's network errors map onto these codes in one table in http.cpp.
 namespace HttpError {
 inline constexpr int Other = 100;        // any other failure before an answer
 inline constexpr int Refused = 101;      // connection refused (also by a proxy)
@@ -32,11 +34,21 @@ inline constexpr int TimedOut = 104;     // the network gave up waiting
 inline constexpr int Tls = 105;          // TLS handshake or certificate failure
 inline constexpr int Protocol = 106;     // an HTTP answer Qt could not take apart
 inline constexpr int Unsupported = 107;  // not a valid http or https address
-inline constexpr int TooLarge = 108;     // the body passed HttpBodyLimit; the request was aborted
+inline constexpr int TooLarge = 108;     // the body passed HttpBodyLimit (inflated, when it came compressed)
+                                         // or the header lines HttpHeaderLimit; the request was aborted
+inline constexpr int Stalled = 109;      // nothing arrived for HttpStallTimeout; the request was aborted
 } // namespace HttpError
 
 // The largest body a socket reads; past it the request fails with HttpError::TooLarge.
 inline constexpr qint64 HttpBodyLimit = 1024 * 1024;
+
+// The most an answer's header lines may take, names, values and line ends
+// counted. (Qt itself drops all header lines of an answer with more than 100.)
+inline constexpr qint64 HttpHeaderLimit = 64 * 1024;
+
+// How long a request may go without any progress (Qt's own default transfer
+// time-out), on the framework's clock; past it the request fails with HttpError::Stalled.
+inline constexpr int HttpStallTimeout = 30 * 1000;
 
 // Whether an address may carry credentials: https, or plain http to this
 // machine's loopback (127.0.0.0/8, ::1, "localhost"). Elsewhere they would
@@ -61,19 +73,24 @@ bool mayCarryCredentials(const QUrl& url);
 //   same. Only http and https addresses are requested; anything else raises
 //   the error event (from the event loop, never inside the call). User info
 //   in an address is never sent.
-// - Redirects are not followed: a 301 is a page like any other status. Cookies
-//   are neither kept nor sent.
+// - Only a 2xx answer is a page. Any other status raises the error event with
+//   the status as its code, unless anyStatusIsAPage is set; redirects are not
+//   followed, so a 301 is such a failure. Cookies are neither kept nor sent.
+// - A request with no progress (nothing sent, nothing received) for
+//   HttpStallTimeout fails with HttpError::Stalled.
 // - The body is decoded as UTF-8 (invalid bytes become U+FFFD, a byte-order
 //   mark stays as U+FEFF), otherwise exactly as received. A body over
-//   HttpBodyLimit aborts the request with the error event.
+//   HttpBodyLimit aborts the request with the error event. An answer that did
+//   not arrive whole (a body shorter than its Content-Length, chunks cut off,
+//   a compressed body that does not inflate) is a failure, never a page.
 // - A 401 raises the authentication event with the answer's headers and an
 //   empty user name and password; when the handler returns true, the same
 //   request (method, address, headers, body) goes out once more with Basic
 //   credentials built from them. Every 401, a resent request's too, asks
 //   again, so the handler decides when to stop; when it returns false, or
-//   has not been set, the 401 is delivered as a page. Credentials are sent
-//   only after a 401 and only where mayCarryCredentials() allows: elsewhere
-//   the handler is not asked and the 401 is the page.
+//   has not been set, the 401 is the request's failure (error 401). Credentials
+//   are sent only after a 401 and only where mayCarryCredentials() allows:
+//   elsewhere the handler is not asked and the 401 is the failure.
 // - The page event carries the address as the program gave it. The socket is
 //   free when a page or error handler runs, so the handler may start the next
 //   request on it.
@@ -97,6 +114,10 @@ public:
     std::function<void(int code)> onError;
     std::function<bool(const HttpHeaders& headers, QString& user, QString& password)> onAuthenticationRequired;
 
+    // Set, every answer with a status is a page, a 404 as much as a 200; the
+    // error event is left to failures without an answer.
+    bool anyStatusIsAPage = false;
+
     // Whether a request is under way.
     bool busy() const;
 
@@ -111,8 +132,11 @@ private:
     void received();
     void finished();
     void fail(int code);
+    void progressed();
+    void headersArrived();
 
     QString name_;
+    Timer stall_; // runs while a request waits; restarted by every sign of progress
     HttpHeaders headers_;              // set by the program
     std::unique_ptr<Request> request_; // the one in flight
     quint64 generation_ = 0;           // tells a handler's own new request from the one it answers

@@ -70,9 +70,17 @@ void MsgBox(const QString& text)
     platform().messageBox->show(text);
 }
 
+// Spaces, tabs and line ends around an address are dropped before it is
+// checked: an address read from a text file usually ends in a line break.
 bool ShowURL(const QString& address)
 {
-    return platform().browser && platform().browser->open(address);
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    qsizetype from = 0, to = address.size();
+    while (from < to && blank(address[from]))
+        ++from;
+    while (to > from && blank(address[to - 1]))
+        --to;
+    return platform().browser && platform().browser->open(address.mid(from, to - from));
 }
 
 Credential ReadCredential(const QString& name)

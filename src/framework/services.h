@@ -78,6 +78,8 @@ Platform& platform();
 void useRealPlatform();
 
 void MsgBox(const QString& text);
+// Opens an http or https address in the browser, without the spaces, tabs and
+// line ends around it; anything else is not opened.
 bool ShowURL(const QString& address);
 Credential ReadCredential(const QString& name);
 bool StoreCredential(const QString& name, const QString& value);

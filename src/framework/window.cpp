@@ -103,6 +103,9 @@ private:
 // --- registry --------------------------------------------------------------------
 
 namespace {
+// The most of a title a title bar is given; more would not fit on one line anyway.
+constexpr qsizetype titleLimit = 200;
+
 std::unordered_map<std::type_index, Window*>& windowSlots()
 {
     static std::unordered_map<std::type_index, Window*> map;
@@ -225,12 +228,13 @@ QToolBar* Window::toolBar()
 
 QString Window::title() const { return title_; }
 
-// A title bar has one line: line breaks show as blanks. Qt takes "[*]" for a
-// placeholder of its own and shows "[*][*]" as "[*]".
+// A title bar has one line: line breaks show as blanks, and a long title is
+// cut to one line's length. Qt takes "[*]" for a placeholder of its own and
+// shows "[*][*]" as "[*]".
 void Window::setTitle(const QString& title)
 {
     title_ = title;
-    QString shown = title;
+    QString shown = title.size() > titleLimit ? title.left(titleLimit) + u'\u2026' : title;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     shown.replace(u'\r', u' ');
     shown.replace(u'\n', u' ');

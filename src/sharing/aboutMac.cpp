@@ -39,14 +39,16 @@ void aboutMac::Event_Open()
 void aboutMac::Event_Close() { setPreferencesAutoEnable(true); }
 
 // Once, shortly after opening: what the calculator window's update check found.
+// A check that failed or is still waiting keeps the layout's "Unable to detect" line.
 void aboutMac::Timer1_Action()
 {
-    if (fw::ref<maincalc>().importantupdatedis->visible()) {
+    const maincalc& calculator = fw::ref<maincalc>();
+    if (calculator.importantupdatedis->visible()) {
         updatedisplay->setUnderline(true);
         updatedisplay->setItalic(false);
         updatedisplay->setTextColor(fw::Color(0x0001FF));
         updatedisplay->setText(offer);
-    } else {
+    } else if (!calculator.unabletocheck->visible() && !calculator.versioncheck->busy()) {
         updatedisplay->setText(QStringLiteral("No updates are currently available. You are up to date"));
     }
     Timer1->setMode(0);

@@ -24,6 +24,8 @@ void TwitterMain::bindControls()
         return PostSocket_AuthenticationRequired(headers, user, password);
     };
     PostSocket->onError = [this](int code) { PostSocket_Error(code); };
+    // The service's answers to a post, error statuses included, are reported to nobody.
+    PostSocket->anyStatusIsAPage = true;
 }
 
 void TwitterMain::Event_Open()
