@@ -19,12 +19,15 @@ qint64 ns(clockid_t clock)
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+qint64 paintBegan = 0;
+
 class Watcher final : public QObject {
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
+            paintBegan = monotonicNs();
             // Zero timeout: runs once the whole paint pass, with its flush, is done.
             QTimer::singleShot(0, [] {
                 std::printf("firstpaint %lld %.2f\n", static_cast<long long>(monotonicNs()), msSinceProcessStart());
@@ -41,6 +44,8 @@ private:
 } // namespace
 
 qint64 monotonicNs() { return ns(CLOCK_MONOTONIC); }
+
+qint64 paintBeganNs() { return paintBegan; }
 
 double msSinceProcessStart()
 {

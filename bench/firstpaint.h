@@ -12,6 +12,9 @@ namespace firstpaint {
 qint64 monotonicNs();
 double msSinceProcessStart();
 
+// When the first paint pass began (CLOCK_MONOTONIC ns), or 0 before it.
+qint64 paintBeganNs();
+
 // Watches the application for the first paint of any window; once that paint
 // pass has ended, prints the line and ends the event loop. Call before the
 // window is shown.

@@ -5,6 +5,7 @@
 #include "core/ombrelux2.h"
 #include "core/pictures.h"
 #include "framework/application.h"
+#include "framework/marks.h"
 #include "framework/services.h"
 #include "framework/text.h"
 #include "framework/window.h"
@@ -53,8 +54,10 @@ void createApplication()
     loadResources();
     fw::setPictureLookup(&pictures::byName);
     theApp = std::make_unique<ombrelux2>();
+    FW_MARK(QStringLiteral("application object"));
     theMenuBar = std::make_unique<MenuBar1>();
     theApp->setMenuBar(theMenuBar.get());
+    FW_MARK(QStringLiteral("menu bar"));
     theApp->Register();
     for (const Binding& b : menuHandlers) {
         ombrelux2* a = theApp.get();

@@ -3,6 +3,7 @@
 #include "framework/application.h"
 #include "framework/clock.h"
 #include "framework/dispatch.h"
+#include "framework/marks.h"
 #include "framework/menu.h"
 #include "framework/picture.h"
 #include "framework/widgets_p.h"
@@ -494,11 +495,15 @@ ToolItem* Window::toolItem(const QString& name) const
 
 void Window::create()
 {
+    FW_MARK(layout_ + QStringLiteral(": create"));
     build();
+    FW_MARK(layout_ + QStringLiteral(": built"));
     bindControls();
     if (layoutVisible_)
         Show();
+    FW_MARK(layout_ + QStringLiteral(": open handler"));
     Event_Open();
+    FW_MARK(layout_ + QStringLiteral(": opened"));
 }
 
 // --- layout loading ----------------------------------------------------------------------
