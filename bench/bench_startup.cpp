@@ -138,6 +138,17 @@ void ratio(const char* what, const Subject& a, const Subject& b, double goal = 0
         std::printf("  %-28s %.2f\n", what, r);
 }
 
+// The median time of a mark after the spawn, over the runs that have it.
+double medianMark(const Subject& s, const char* what)
+{
+    std::vector<double> at;
+    for (const auto& run : s.marks)
+        for (const auto& [name, ms] : run)
+            if (name == what)
+                at.push_back(ms);
+    return at.empty() ? 0 : median(at);
+}
+
 // The median time of each mark after the spawn and the step from the one
 // before, over the runs whose marks came in the first run's order.
 void listMarks(const Subject& s)
@@ -192,11 +203,12 @@ int main(int argc, char** argv)
 
     std::printf("platform %s, %d interleaved runs each, ms from spawn to first paint\n",
                 qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"))), runs);
-    std::printf("  %-20s %7s %7s %7s %7s %7s\n", "", "median", "q1", "q3", "min", "max");
+    std::printf("  %-20s %7s %7s %7s %7s %7s   %s\n", "", "median", "q1", "q3", "min", "max",
+                "main() reached (median)");
     for (const Subject& s : subjects)
-        std::printf("  %-20s %7.1f %7.1f %7.1f %7.1f %7.1f\n", s.label, median(s.ms), quantile(s.ms, 0.25),
+        std::printf("  %-20s %7.1f %7.1f %7.1f %7.1f %7.1f   %7.1f\n", s.label, median(s.ms), quantile(s.ms, 0.25),
                     quantile(s.ms, 0.75), *std::min_element(s.ms.begin(), s.ms.end()),
-                    *std::max_element(s.ms.begin(), s.ms.end()));
+                    *std::max_element(s.ms.begin(), s.ms.end()), medianMark(s, "main"));
     std::printf("ratios of the medians:\n");
     ratio("calculator / floor", subjects[2], subjects[1], 1.25);
     ratio("calculator / bare", subjects[2], subjects[0]);

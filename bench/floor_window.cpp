@@ -8,8 +8,11 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    const qint64 entered = firstpaint::monotonicNs();
     QApplication app(argc, argv);
     firstpaint::watch();
     QMainWindow window;
@@ -26,5 +29,7 @@ int main(int argc, char** argv)
     window.setCentralWidget(new QLabel(QStringLiteral("Enter Your Rating")));
     window.resize(426, 356);
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    std::printf("mark %lld main\n", static_cast<long long>(entered));
+    return status;
 }
