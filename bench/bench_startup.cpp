@@ -74,6 +74,7 @@ struct Subject {
     QString path;
     QStringList arguments;
     std::vector<double> ms;
+    std::vector<double> cpuMs;
     std::vector<std::vector<std::pair<QByteArray, double>>> marks; // per run: what, ms after the spawn
 };
 
@@ -101,8 +102,11 @@ void startOnce(Subject& subject, const QProcessEnvironment& env)
     std::vector<std::pair<QByteArray, double>> marks;
     for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> words = line.trimmed().split(' ');
-        if (words.size() >= 2 && words.at(0) == "firstpaint")
+        if (words.size() >= 2 && words.at(0) == "firstpaint") {
             firstPaint = since(words.at(1));
+            if (words.size() >= 4)
+                subject.cpuMs.push_back(words.at(3).toDouble());
+        }
         else if (words.size() >= 3 && words.at(0) == "mark")
             marks.emplace_back(line.trimmed().mid(words.at(0).size() + words.at(1).size() + 2), since(words.at(1)));
     }
@@ -118,6 +122,8 @@ void startOnce(Subject& subject, const QProcessEnvironment& env)
 
 double median(std::vector<double> v)
 {
+    if (v.empty())
+        return 0;
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
@@ -185,16 +191,17 @@ int main(int argc, char** argv)
 
     VersionServer prompt(0), slow(5000);
     std::vector<Subject> subjects = {
-        {"bare window", QStringLiteral(MINIMAL_WINDOW), {}, {}, {}},
-        {"floor window", QStringLiteral(FLOOR_WINDOW), {}, {}, {}},
-        {"calculator window", QStringLiteral(STARTUP_WINDOW), {prompt.address()}, {}, {}},
-        {"  server after 5 s", QStringLiteral(STARTUP_WINDOW), {slow.address()}, {}, {}},
+        {"bare window", QStringLiteral(MINIMAL_WINDOW), {}, {}, {}, {}},
+        {"floor window", QStringLiteral(FLOOR_WINDOW), {}, {}, {}, {}},
+        {"calculator window", QStringLiteral(STARTUP_WINDOW), {prompt.address()}, {}, {}, {}},
+        {"  server after 5 s", QStringLiteral(STARTUP_WINDOW), {slow.address()}, {}, {}, {}},
     };
     if (argc > 2)
-        subjects.push_back({"  other build", QString::fromLocal8Bit(argv[2]), {prompt.address()}, {}, {}});
+        subjects.push_back({"  other build", QString::fromLocal8Bit(argv[2]), {prompt.address()}, {}, {}, {}});
     for (Subject& s : subjects) {
         startOnce(s, env); // warm the file and font caches
         s.ms.clear();
+        s.cpuMs.clear();
         s.marks.clear();
     }
     for (int i = 0; i < runs; ++i)
@@ -203,12 +210,14 @@ int main(int argc, char** argv)
 
     std::printf("platform %s, %d interleaved runs each, ms from spawn to first paint\n",
                 qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"))), runs);
-    std::printf("  %-20s %7s %7s %7s %7s %7s   %s\n", "", "median", "q1", "q3", "min", "max",
-                "main() reached (median)");
+    std::printf("  %-20s %7s %7s %7s %7s %7s   %6s %6s\n", "", "median", "q1", "q3", "min", "max", "main()",
+                "CPU");
     for (const Subject& s : subjects)
-        std::printf("  %-20s %7.1f %7.1f %7.1f %7.1f %7.1f   %7.1f\n", s.label, median(s.ms), quantile(s.ms, 0.25),
-                    quantile(s.ms, 0.75), *std::min_element(s.ms.begin(), s.ms.end()),
-                    *std::max_element(s.ms.begin(), s.ms.end()), medianMark(s, "main"));
+        std::printf("  %-20s %7.1f %7.1f %7.1f %7.1f %7.1f   %6.1f %6.1f\n", s.label, median(s.ms),
+                    quantile(s.ms, 0.25), quantile(s.ms, 0.75), *std::min_element(s.ms.begin(), s.ms.end()),
+                    *std::max_element(s.ms.begin(), s.ms.end()), medianMark(s, "main"),
+                    s.cpuMs.empty() ? 0.0 : median(s.cpuMs));
+    std::printf("  (main(): median ms to reach main; CPU: median CPU ms of the process to its first paint)\n");
     std::printf("ratios of the medians:\n");
     ratio("calculator / floor", subjects[2], subjects[1], 1.25);
     ratio("calculator / bare", subjects[2], subjects[0]);
@@ -216,7 +225,8 @@ int main(int argc, char** argv)
     ratio("server after 5 s / at once", subjects[3], subjects[2], 1.05);
     if (subjects.size() > 4) {
         ratio("other build / floor", subjects[4], subjects[1]);
-        std::printf("  calculator - other build: %+.1f ms\n", median(subjects[2].ms) - median(subjects[4].ms));
+        std::printf("  calculator - other build: %+.1f ms, CPU %+.1f ms\n", median(subjects[2].ms) - median(subjects[4].ms),
+                    median(subjects[2].cpuMs) - median(subjects[4].cpuMs));
     }
     listMarks(subjects[2]);
     return 0;
