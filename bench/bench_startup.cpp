@@ -155,14 +155,15 @@ double medianMark(const Subject& s, const char* what)
     return at.empty() ? 0 : median(at);
 }
 
-// The median time of each mark after the spawn and the step from the one
-// before, over the runs whose marks came in the first run's order.
+// The median time of each mark after the spawn and the step from the line
+// before, over the runs whose marks came in the first run's order. Steps under
+// 1 ms join the next line, so the list stays short and still adds up.
 void listMarks(const Subject& s)
 {
     if (s.marks.empty() || s.marks.front().size() < 2)
         return;
     const auto& order = s.marks.front();
-    std::printf("where the %s's time goes (median ms after the spawn, step from the mark before):\n", s.label);
+    std::printf("where the %s's time goes (median ms after the spawn, step from the line before):\n", s.label);
     double before = 0;
     for (size_t i = 0; i < order.size(); ++i) {
         std::vector<double> at;
@@ -170,6 +171,8 @@ void listMarks(const Subject& s)
             if (run.size() == order.size() && run[i].first == order[i].first)
                 at.push_back(run[i].second);
         const double m = median(at);
+        if (m - before < 1.0 && i + 1 < order.size())
+            continue;
         std::printf("  %7.1f  %+6.1f  %s\n", m, m - before, order[i].first.constData());
         before = m;
     }

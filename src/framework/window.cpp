@@ -699,6 +699,7 @@ void Window::build()
         c->attach(holder, o.value(u"page").toInt(-1));
         byName_.insert(name, c);
         controls_.push_back(std::move(made));
+        FW_MARK(layout_ + QStringLiteral(": ") + name);
     }
 
     for (const QJsonValue& entry : layout.value(u"toolbar").toArray()) {
