@@ -1,10 +1,10 @@
 // The preferences window as start-up meets it: created (layout, controls,
 // open handler reading the user name from the preferences file and the
-// password from the keyring), then hidden again. Start-up pays "first window":
-// the process's first one, after the calculator window, which also reads the
-// layout, decodes its pictures and makes the first keyring call (the
-// connection to the Secret Service is made beside start-up). "window" and
-// "keyring read" are the ones after.
+// password from the keyring), then hidden again. Start-up builds one itself,
+// so the password is stored before start-up and the bench closes start-up's
+// window first: "first window" is the first one built after start-up's,
+// "window" and "keyring read" the ones after. A password read on the event
+// loop is waited for (untimed) before it is checked.
 // Run it inside a throwaway Secret Service:
 //   tests/keyring.sh build-bench/bench/bench_prefswindow
 #include "benchprogram.h"
@@ -16,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,18 +26,37 @@ namespace {
 
 const QString passwordItem = QStringLiteral("twitterAccountPassword");
 
+const QString storedPassword = QStringLiteral("bench password");
+
+// Whether the window shows the stored password, given a few seconds to read it.
+bool showsStoredPassword(const prefswindow& w)
+{
+    QDeadlineTimer deadline(5000);
+    while (w.twitterPassword->text() != storedPassword && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return w.twitterPassword->text() == storedPassword;
+}
+
+void closeWindow(prefswindow& w)
+{
+    w.Close();
+    fw::registry::purgeClosed();
+    QCoreApplication::processEvents();
+}
+
 void openAndHide(benchmark::State& state)
 {
     for (auto _ : state) {
         prefswindow& w = fw::ref<prefswindow>();
         w.Hide();
         state.PauseTiming();
-        if (w.twitterPassword->text() != u"bench password")
-            state.SkipWithError("the password did not come from the keyring");
-        w.Close();
-        fw::registry::purgeClosed();
-        QCoreApplication::processEvents();
+        const bool read = showsStoredPassword(w);
+        closeWindow(w);
         state.ResumeTiming();
+        if (!read) {
+            state.SkipWithError("the password did not come from the keyring");
+            break;
+        }
     }
 }
 
@@ -53,13 +74,21 @@ BENCHMARK(keyringRead)->Name("keyring read")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    BenchProgram bench(argc, argv);
-    // Stored by the command-line client, so the first window makes this process's first keyring call.
+    // Stored by the command-line client before start-up, which reads it.
     if (std::system("printf 'bench password' | secret-tool store --label=bench application Ombrelux "
                     "name twitterAccountPassword") != 0) {
         std::fputs("no Secret Service: run this through tests/keyring.sh\n", stderr);
         return 1;
     }
+    BenchProgram bench(argc, argv);
     PreferencesFile::PutPreff(QStringLiteral("twitUsername"), QStringLiteral("arena_team"));
+    if (fw::registry::slot(typeid(prefswindow))) { // start-up's own, hidden
+        prefswindow& w = fw::ref<prefswindow>();
+        if (!showsStoredPassword(w)) {
+            std::fputs("start-up's preferences window did not get the stored password\n", stderr);
+            return 1;
+        }
+        closeWindow(w);
+    }
     return bench.run();
 }

@@ -4,12 +4,17 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    const qint64 entered = firstpaint::monotonicNs();
     QApplication app(argc, argv);
     firstpaint::watch();
     QWidget window;
     window.setFixedSize(426, 356);
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    std::printf("mark %lld main\n", static_cast<long long>(entered));
+    return status;
 }

@@ -3,6 +3,9 @@
 #include "fixture.h"
 #include "framework/picture.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QResource>
 #include <QTest>
 
 // The program's pictures: loaded once on first use, by resource id.
@@ -62,6 +65,31 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(fw::NilObjectException, HomeScreenIcon());
         fw::platform().resources = nullptr;
         QVERIFY_THROWS_EXCEPTION(fw::NilObjectException, tweetButton());
+    }
+
+    // Stored undecoded: each picture is the drawn one pixel for pixel, read in
+    // place from the program's own bytes, with or without its alpha channel.
+    void storedAsDrawnAndReadInPlace()
+    {
+        const QDir folder(QStringLiteral(PICTURES_SOURCE_DIR));
+        const QStringList drawn = folder.entryList({QStringLiteral("*.png")});
+        QCOMPARE(drawn.size(), 16);
+        fw::QtResources resources;
+        for (const QString& file : drawn) {
+            const int id = QFileInfo(file).completeBaseName().toInt();
+            const QImage source(folder.filePath(file));
+            QVERIFY2(!source.isNull(), qPrintable(file));
+            const std::unique_ptr<fw::Picture> picture = resources.picture(id);
+            QVERIFY2(picture, qPrintable(file));
+            const QImage& stored = picture->image();
+            QCOMPARE(stored.hasAlphaChannel(), source.hasAlphaChannel());
+            QCOMPARE(stored.size(), source.size());
+            QVERIFY2(stored == source.convertToFormat(stored.format()), qPrintable(file));
+            const QResource bytes(QStringLiteral(":/pictures/%1").arg(id));
+            QVERIFY(stored.constBits() > bytes.data() && stored.constBits() < bytes.data() + bytes.size());
+            QVERIFY(!picture->pixmap().isNull());
+        }
+        QVERIFY(!resources.picture(169)); // no such picture
     }
 
     void releaseEmptiesEverySlot()

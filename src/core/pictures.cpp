@@ -1,6 +1,7 @@
 #include "core/pictures.h"
 
 #include "framework/errors.h"
+#include "framework/marks.h"
 #include "framework/picture.h"
 #include "framework/services.h"
 
@@ -40,7 +41,9 @@ fw::Picture* load(Slot& slot)
         fw::Resources* resources = fw::platform().resources;
         if (!resources)
             throw fw::NilObjectException(QStringLiteral("The application's resources are missing"));
+        FW_MARK(QStringLiteral("picture %1").arg(slot.id));
         slot.picture = resources->picture(slot.id);
+        FW_MARK(QStringLiteral("picture %1 loaded").arg(slot.id));
     }
     return slot.picture.get();
 }

@@ -6,6 +6,7 @@
 #include "core/pictures.h"
 #include "core/themes.h"
 #include "framework/application.h"
+#include "framework/marks.h"
 #include "framework/services.h"
 #include "framework/text.h"
 #include "framework/window.h"
@@ -48,8 +49,10 @@ void createApplication()
     loadResources();
     fw::setPictureLookup(&pictures::byName);
     theApp = std::make_unique<ombrelux2>();
+    FW_MARK(QStringLiteral("application object"));
     theMenuBar = std::make_unique<MenuBar1>();
     theApp->setMenuBar(theMenuBar.get());
+    FW_MARK(QStringLiteral("menu bar"));
     theApp->Register();
     ombrelux2* a = theApp.get();
     for (const Binding& b : menuHandlers)

@@ -1,5 +1,6 @@
 #include "framework/application.h"
 
+#include "framework/marks.h"
 #include "framework/menu.h"
 #include "framework/services.h"
 #include "framework/dispatch.h"
@@ -255,7 +256,9 @@ Framework::Framework(int& argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Ombrelux"));
     QApplication::setDesktopFileName(QStringLiteral("ombrelux"));
     app_ = std::make_unique<QApplication>(argc, argv);
+    FW_MARK(QStringLiteral("QApplication"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    FW_MARK(QStringLiteral("style"));
     QApplication::setQuitOnLastWindowClosed(false); // windows close through the framework
     useRealPlatform();
 }

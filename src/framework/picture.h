@@ -16,6 +16,7 @@ public:
     int width() const { return image_.width(); }
     int height() const { return image_.height(); }
     int transparent() const { return transparent_; }
+    const QImage& image() const { return image_; }
     void setTransparent(int flag);
 
     // What is drawn: the image, with white made transparent when the flag is 1.
@@ -35,7 +36,8 @@ public:
     virtual std::unique_ptr<Picture> picture(int id) = 0;
 };
 
-// Pictures compiled into the program (":/pictures/<id>").
+// Pictures compiled into the program (":/pictures/<id>"), stored undecoded
+// (framework/rawpicture.h): the image is the program's own bytes, not a copy.
 class QtResources final : public Resources {
 public:
     std::unique_ptr<Picture> picture(int id) override;

@@ -4,6 +4,7 @@
 #include "framework/clock.h"
 #include "framework/dispatch.h"
 #include "framework/layoutclasses.h"
+#include "framework/marks.h"
 #include "framework/menu.h"
 #include "framework/picture.h"
 #include "framework/widgets_p.h"
@@ -499,12 +500,16 @@ ToolItem* Window::toolItem(const QString& name) const
 
 void Window::create()
 {
+    FW_MARK(layout_ + QStringLiteral(": create"));
     build();
+    FW_MARK(layout_ + QStringLiteral(": built"));
     bindLayout();
     bindControls();
     if (layoutVisible_)
         Show();
+    FW_MARK(layout_ + QStringLiteral(": open handler"));
     Event_Open();
+    FW_MARK(layout_ + QStringLiteral(": opened"));
 }
 
 // --- layout loading ----------------------------------------------------------------------
@@ -706,6 +711,7 @@ void Window::build()
         c->attach(holder, o.value(u"page").toInt(-1));
         byName_.insert(name, c);
         controls_.push_back(std::move(made));
+        FW_MARK(layout_ + QStringLiteral(": ") + name);
     }
 
     for (const QJsonValue& entry : layout.value(u"toolbar").toArray()) {
