@@ -215,6 +215,19 @@ private:
         if (startup::app()->quitStatus() && !restartAsked_)
             return; // the loop is ending
         schedule();
+        // An action's own event processing (QTest delivers events that way)
+        // runs no step; only the loop of a box the action opened does.
+        const int level = QThread::currentThread()->loopLevel();
+        if (depth_ > 0 && level <= stepLevel_)
+            return;
+        const int outerLevel = stepLevel_;
+        stepLevel_ = level;
+        act();
+        stepLevel_ = outerLevel;
+    }
+
+    void act()
+    {
         for (QWidget* w : topLevels())
             if (const fw::Window* window = fw::Window::fromWidget(w))
                 windowsSeen << window->layoutName();
@@ -503,6 +516,7 @@ private:
     fw::MemoryCredentialStore memoryCredentials_;
     std::unique_ptr<QObject> steps_;
     int depth_ = 0;
+    int stepLevel_ = -1;
     bool advancing_ = false;
     bool restartAsked_ = false;
 };
