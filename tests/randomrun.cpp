@@ -467,6 +467,11 @@ private:
         QWidget* top = target();
         if (!top)
             return;
+        // Qt refuses a window manager's close to a window that a modal box
+        // blocks; QWidget::close() would not.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->window() != top->window())
+            return;
         record(QStringLiteral("window manager closes ") + describe(top));
         top->window()->close();
     }
