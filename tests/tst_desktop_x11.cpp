@@ -6,10 +6,17 @@
 #include "fixture.h"
 #include "framework/dispatch.h"
 #include "preferences/prefswindow.h"
+#include "preferences/resetprogramcheck.h"
 #include "xdotool.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QScreen>
+#include <QToolBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -73,6 +80,20 @@ bool chooseTwoVsTwo(maincalc& w)
 {
     return QTest::qWaitFor([&] { return w.v2click->top() >= 30; }, 10000) && xdotool(clickOn(*w.v2click))
            && QTest::qWaitFor([&] { return w.v2click->bold(); }, 5000);
+}
+
+// The program's windows from bottom to top, as the window manager stacks them.
+QStringList stacking()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
+    if (!xprop.waitForFinished(10000))
+        return {};
+    const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
+    QStringList ids;
+    for (const QString& id : out.section(u'#', 1).split(u',', Qt::SkipEmptyParts))
+        ids << QString::number(id.trimmed().toULongLong(nullptr, 16));
+    return ids;
 }
 
 } // namespace
@@ -276,6 +297,63 @@ private slots:
         QTest::qWait(1500);
         QVERIFY(!w.minimized());
         QCOMPARE(w.title(), QStringLiteral("Ombrelux - Arena Point Calculator"));
+    }
+
+    // The toolbar's "Default Theme", "YES" with Return, then a click on "OS:
+    // Mac" before the rebuild: the rebuild closes the calculator window under
+    // the open box. The box stays in front of the fresh window until the user
+    // clicks its button, and the program goes on. The manual clock times the
+    // rebuild.
+    void boxStaysThroughTheRebuild()
+    {
+        testing::Program program;
+        program.dialogsExpected = true;
+        fw::platform().messageBox = &fw::qtMessageBox();
+        maincalc& calc = fw::ref<maincalc>();
+        QVERIFY(QTest::qWaitForWindowActive(calc.topLevel()));
+        const QPointer<QWidget> top = calc.topLevel();
+        QWidget* defaultTheme = calc.toolBar()->widgetForAction(calc.black_menubar->action());
+        QVERIFY(defaultTheme);
+        const QPoint at = defaultTheme->mapToGlobal(defaultTheme->rect().center());
+        QVERIFY(xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
+        QTRY_VERIFY(fw::existing<resetprogramcheck>());
+        QVERIFY(QTest::qWaitForWindowActive(fw::existing<resetprogramcheck>()->topLevel()));
+        QVERIFY(xdotool({"key", "Return"}));
+        QTRY_COMPARE(fw::existing<resetprogramcheck>(), nullptr);
+        QTRY_VERIFY(calc.topLevel()->isActiveWindow());
+
+        QPointer<QMessageBox> box;
+        bool kept = false, inFront = false, answered = false;
+        QTimer reader; // the user, who reads the box while the rebuild comes
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!shown || !QTest::qWaitForWindowExposed(shown))
+                return;
+            reader.stop();
+            box = shown;
+            program.clock.advance(2000);
+            maincalc* rebuilt = fw::existing<maincalc>();
+            QTest::qWaitFor([&] { return !top.isNull() && rebuilt && rebuilt->topLevel()->isVisible(); }, 5000);
+            QTest::qWait(300); // the window manager stacks the fresh window; closed windows would go now
+            kept = top && box && box->isVisible();
+            const QStringList order = stacking();
+            inFront = rebuilt && order.contains(QString::number(rebuilt->topLevel()->winId()))
+                      && order.indexOf(QString::number(box->winId()))
+                             > order.indexOf(QString::number(rebuilt->topLevel()->winId()));
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("box-over-rebuild.png"));
+            QAbstractButton* ok = box->buttons().value(0);
+            const QPoint okAt = ok->mapToGlobal(ok->rect().center());
+            answered = xdotool({"mousemove", QString::number(okAt.x()), QString::number(okAt.y()), "click", "1"});
+        });
+        reader.start(20);
+        QVERIFY(xdotool(clickOn(*calc.OSVersion)));
+        QTRY_VERIFY(box.isNull() && !reader.isActive());
+        QVERIFY(kept);
+        QVERIFY(inFront);
+        QVERIFY(answered);
+        QTRY_VERIFY(top.isNull());
+        QVERIFY(fw::existing<maincalc>() && fw::existing<maincalc>()->visible());
+        QCOMPARE(startup::app()->quitStatus(), std::nullopt);
     }
 
     // Closing the calculator window while an alert is open leaves the alert;

@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "framework/menu.h"
 #include "preferences/prefswindow.h"
+#include "sharing/twittermain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -370,6 +373,86 @@ private slots:
         QCOMPARE(line->selectedText(), selected);
         QCOMPARE(QApplication::clipboard()->text(), clipboard);
         QCOMPARE(raised, changes);
+    }
+
+    // Whatever the clipboard holds, nothing included, every way of pasting into
+    // either kind of field takes only its text: the menu command, the keys and
+    // the middle button (the selection, where the platform has one).
+    void pasteTakesOnlyText_data()
+    {
+        QTest::addColumn<bool>("multiline");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("holds");
+        QTest::addColumn<QString>("pasted");
+        const char* ways[] = {"menu", "Ctrl+V", "Shift+Insert", "middle button"};
+        const std::pair<const char*, const char*> contents[] = {
+            {"nothing", ""}, {"no format", ""}, {"a picture", ""}, {"text", "7"}};
+        for (bool multiline : {false, true})
+            for (const char* way : ways)
+                for (const auto& [holds, pasted] : contents)
+                    QTest::addRow("%s, %s, %s", multiline ? "message field" : "line", way, holds)
+                        << multiline << QString::fromLatin1(way) << QString::fromLatin1(holds)
+                        << QString::fromLatin1(pasted);
+    }
+
+    void pasteTakesOnlyText()
+    {
+        QFETCH(bool, multiline);
+        QFETCH(QString, way);
+        QFETCH(QString, holds);
+        QFETCH(QString, pasted);
+        QClipboard* clipboard = QApplication::clipboard();
+        const QClipboard::Mode mode = way == u"middle button" ? QClipboard::Selection : QClipboard::Clipboard;
+        if (mode == QClipboard::Selection && !clipboard->supportsSelection())
+            QSKIP("the platform has no selection");
+        testing::Program program;
+        QAction* action = menuAction(*barOf(fw::ref<maincalc>()), QStringLiteral("EditPaste"));
+        fw::Window* window = nullptr;
+        fw::EditField* field = nullptr;
+        if (multiline) {
+            auto& posting = fw::ref<TwitterMain>(); // where users type their message
+            posting.Show();
+            window = &posting;
+            field = posting.twitterMessage;
+        } else {
+            window = &fw::ref<menutest>();
+            field = fw::ref<menutest>().field;
+            field->setText(QStringLiteral("1500"));
+        }
+        QVERIFY(testing::activate(*window));
+        QWidget* widget = field->widget();
+        widget->setFocus();
+        QCOMPARE(QApplication::focusWidget(), widget);
+        if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
+            lines->moveCursor(QTextCursor::Start);
+        else
+            lineOf(*field)->setCursorPosition(0);
+        const QString before = field->text();
+
+        if (holds == u"nothing") {
+            clipboard->clear(mode);
+        } else if (holds == u"no format") {
+            clipboard->setMimeData(new QMimeData, mode);
+        } else if (holds == u"a picture") {
+            QImage picture(4, 4, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            clipboard->setImage(picture, mode);
+        } else {
+            clipboard->setText(pasted, mode);
+        }
+
+        if (way == u"menu") {
+            action->trigger();
+        } else if (way == u"Ctrl+V") {
+            QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+        } else if (way == u"Shift+Insert") {
+            QTest::keyClick(widget, Qt::Key_Insert, Qt::ShiftModifier);
+        } else {
+            auto* lines = qobject_cast<QPlainTextEdit*>(widget);
+            QWidget* target = lines ? lines->viewport() : widget;
+            QTest::mouseClick(target, Qt::MiddleButton, {}, QPoint(2, 2));
+        }
+        QCOMPARE(field->text(), pasted + before);
     }
 
     void shortcutWorksFromSecondWindow_data()

@@ -14,7 +14,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -513,6 +516,67 @@ private slots:
         QTest::keyClick(top->windowHandle(), Qt::Key_Return);
         QCOMPARE(fw::existing<resetprogramcheck>(), nullptr);
         QCOMPARE(fw::ref<prefswindow>().resettheme->mode(), 2);
+    }
+
+    // A message box open over a window that closes meanwhile: the rebuild that
+    // follows "YES" (the toolbar's "Default Theme", Return, then a click on
+    // "OS: Mac" within 2 s), or a theme that closes the preferences window. The
+    // box stays until the user answers it, and the window goes after it.
+    void boxOutlivesTheWindowUnderIt_data()
+    {
+        QTest::addColumn<bool>("rebuild");
+        QTest::newRow("calculator, rebuilt after YES") << true;
+        QTest::newRow("preferences, closed by a theme") << false;
+    }
+
+    void boxOutlivesTheWindowUnderIt()
+    {
+        QFETCH(bool, rebuild);
+        testing::Program program;
+        program.dialogsExpected = true;
+        fw::platform().messageBox = &fw::qtMessageBox();
+        maincalc& calc = fw::ref<maincalc>();
+        fw::Window* window = &calc;
+        fw::Control* opener = calc.OSVersion;
+        if (rebuild) {
+            calc.black_menubar->action()->trigger();
+            resetprogramcheck* check = fw::existing<resetprogramcheck>();
+            QVERIFY(check && testing::activate(*check));
+            QTest::keyClick(check->topLevel()->windowHandle(), Qt::Key_Return);
+            QCOMPARE(fw::ref<prefswindow>().resettheme->mode(), 2);
+        } else {
+            window = &fw::ref<prefswindow>();
+            window->Show();
+            opener = fw::ref<prefswindow>().PushButton7; // its box: " Unable to reset settings. Check file? "
+        }
+        QVERIFY(testing::activate(*window));
+        const QPointer<QWidget> top = window->topLevel();
+
+        QPointer<QMessageBox> box;
+        bool windowClosed = false, windowKept = false, boxOpen = false;
+        QTimer::singleShot(0, [&] { // in the box's loop
+            box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (rebuild)
+                program.clock.advance(2000);
+            else
+                fw::dispatch([] { fw::ref<prefswindow>().PushButton5->Push(); });
+            QCoreApplication::processEvents(); // where closed windows used to be deleted
+            windowKept = top;
+            windowClosed = top && window->closed();
+            boxOpen = box && box->isVisible();
+            if (box)
+                box->accept();
+        });
+        testing::click(*opener);
+        QVERIFY(windowClosed);
+        QVERIFY(windowKept);
+        QVERIFY(boxOpen);
+        QVERIFY(!box); // gone with the handler that showed it
+        QTRY_VERIFY(!top);
+        maincalc* shown = fw::existing<maincalc>();
+        QVERIFY(shown && shown->visible());
+        QVERIFY(!quitAsked());
+        QCOMPARE(stored(), rebuild ? u"default"_s : u"greenglow"_s);
     }
 
     // "YES" again while the rebuild is pending keeps its time: one rebuild, 2 s after the first.

@@ -9,8 +9,11 @@
 #include "ui_testpanel.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <functional>
@@ -143,6 +146,58 @@ private slots:
             main.Show();
         });
         QVERIFY(onScreen(main));
+        QCOMPARE(quitStatus(), std::nullopt);
+    }
+
+    // A window closed while a message box runs its loop (a timer's or an
+    // answer's handler closed it) goes only once the outermost box is over: each
+    // box stays open, and each handler below a box goes on with the window.
+    void boxOutlivesTheWindowItOpenedOver_data()
+    {
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("one box") << 1;
+        QTest::newRow("a box over a box") << 2;
+    }
+
+    void boxOutlivesTheWindowItOpenedOver()
+    {
+        QFETCH(int, boxes);
+        testing::Program program;
+        program.dialogsExpected = true;
+        fw::platform().messageBox = &fw::qtMessageBox();
+        fw::ref<desktoptest>(); // keeps the program running
+        panelwindow& main = fw::ref<panelwindow>();
+        QVERIFY(testing::activate(main));
+        const QPointer<QWidget> top = main.topLevel();
+        int openAfterClose = 0, windowKept = 0, returned = 0;
+
+        std::function<void(int)> showBox = [&](int depth) {
+            QTimer::singleShot(0, [&, depth] { // in this box's loop
+                const QPointer<QWidget> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (depth < boxes)
+                    fw::dispatch([&] { showBox(depth + 1); });
+                else
+                    fw::dispatch([&] { main.Close(); });
+                QCoreApplication::processEvents();
+                openAfterClose += box && box->isVisible();
+                windowKept += bool(top);
+                if (box)
+                    box->close();
+            });
+            fw::MsgBox(QStringLiteral("Box %1").arg(depth));
+            // The handler goes on with the window it began with.
+            main.setTitle(QStringLiteral("Closed"));
+            main.field->setText(QStringLiteral("after the box"));
+            main.Hide();
+            ++returned;
+        };
+        fw::dispatch([&] { showBox(1); });
+        QCOMPARE(returned, boxes);
+        QCOMPARE(openAfterClose, boxes);
+        QCOMPARE(windowKept, boxes);
+        QVERIFY(main.closed());
+        QTRY_VERIFY(!top);
+        QCOMPARE(fw::existing<panelwindow>(), nullptr);
         QCOMPARE(quitStatus(), std::nullopt);
     }
 

@@ -197,6 +197,7 @@ void Application::addShortcutsTo(QWidget& window)
 namespace {
 int handlerDepth = 0;
 int screenBase = 0; // the depth at which the screen catches up: 0, or that of a modal loop's caller
+int modalDepth = 0;
 
 // The program ends when a handler leaves no window the user can see (shown or
 // minimised); hidden windows do not keep it running.
@@ -227,9 +228,17 @@ ModalScope::ModalScope() : savedBase_(screenBase)
 {
     registry::showOnScreen();
     screenBase = handlerDepth;
+    ++modalDepth;
 }
 
-ModalScope::~ModalScope() { screenBase = savedBase_; }
+ModalScope::~ModalScope()
+{
+    screenBase = savedBase_;
+    if (--modalDepth == 0)
+        registry::purgeLater(); // the windows closed while the loop ran
+}
+
+bool inModalLoop() { return modalDepth > 0; }
 
 void dispatch(const std::function<void()>& handler)
 {

@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -293,11 +294,26 @@ void StaticText::setMultiline(bool on) { static_cast<QLabel*>(widget())->setWord
 
 // --- EditField ---------------------------------------------------------------
 
+namespace {
+bool holdsSomething(const QMimeData* source) { return source && !source->formats().isEmpty(); }
+} // namespace
+
+bool PlainTextWidget::canInsertFromMimeData(const QMimeData* source) const
+{
+    return holdsSomething(source) && QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void PlainTextWidget::insertFromMimeData(const QMimeData* source)
+{
+    if (holdsSomething(source))
+        QPlainTextEdit::insertFromMimeData(source);
+}
+
 EditField::EditField(Window& window, const QString& name, bool multiline)
     : Control(window, name), multiline_(multiline)
 {
     if (multiline_) {
-        auto* edit = new QPlainTextEdit(window.content());
+        auto* edit = new PlainTextWidget(window.content());
         edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] {

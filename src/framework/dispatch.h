@@ -26,7 +26,9 @@ bool inHandler();
 
 // A modal loop (a message box) about to run inside a handler: the screen
 // catches up first, and the handlers that run inside the loop show their
-// changes when they return, as if nothing were running below them.
+// changes when they return, as if nothing were running below them. Windows
+// closed meanwhile are deleted only once the outermost loop is over, as the
+// code below it may still use them.
 class ModalScope {
 public:
     ModalScope();
@@ -37,5 +39,8 @@ public:
 private:
     int savedBase_;
 };
+
+// Whether a modal loop runs (a ModalScope is open).
+bool inModalLoop();
 
 } // namespace fw

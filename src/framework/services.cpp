@@ -6,18 +6,45 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QPointer>
+#include <QShowEvent>
 #include <QUrl>
 
 namespace fw {
 
 namespace {
 
+// The box belongs to no window: a timer or an answer during its loop may close
+// the window it opens over, and the box has to outlive that. It opens centred
+// over that window, and stays above every window of the program.
+class FreeMessageBox final : public QMessageBox {
+public:
+    explicit FreeMessageBox(const QString& text)
+        : QMessageBox(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok),
+          over_(QApplication::activeWindow())
+    {
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event); // sizes the box
+        if (over_ && over_->isVisible() && !event->spontaneous()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(over_->frameGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+
+private:
+    QPointer<QWidget> over_;
+};
+
 class QtMessageBox final : public MessageBoxService {
 public:
     void show(const QString& text) override
     {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
-                        QApplication::activeWindow());
+        FreeMessageBox box(text);
         box.exec();
     }
 };
@@ -38,13 +65,18 @@ Platform& platform()
     return p;
 }
 
-void useRealPlatform()
+MessageBoxService& qtMessageBox()
 {
     static QtMessageBox messageBox;
+    return messageBox;
+}
+
+void useRealPlatform()
+{
     static QtBrowser browser;
     static QtResources resources;
     static SecretServiceStore credentials(QStringLiteral("Ombrelux"));
-    platform() = Platform{&messageBox, &browser, &resources, &credentials};
+    platform() = Platform{&qtMessageBox(), &browser, &resources, &credentials};
 }
 
 bool isWebAddress(const QString& address)

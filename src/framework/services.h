@@ -76,6 +76,8 @@ struct Platform {
 Platform& platform();
 // Puts the real services in place (Qt's message box, browser and resources).
 void useRealPlatform();
+// Qt's modal message box alone, for tests that need its loop.
+MessageBoxService& qtMessageBox();
 
 void MsgBox(const QString& text);
 // Opens an http or https address in the browser, without the spaces, tabs and

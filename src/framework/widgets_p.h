@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 namespace fw {
@@ -42,6 +43,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+};
+
+// A multi-line field that takes nothing from an empty clipboard, selection or
+// drag: Qt reads the first format it is handed without checking there is one.
+// Every paste (menu, keys, middle button, drop) comes through these two.
+class PlainTextWidget final : public QPlainTextEdit {
+public:
+    explicit PlainTextWidget(QWidget* parent) : QPlainTextEdit(parent) {}
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 };
 
 } // namespace fw

@@ -148,12 +148,28 @@ std::vector<Window*> windows()
     return open;
 }
 
-void purgeClosed()
+namespace {
+void deleteClosed()
 {
     auto closed = std::move(graveyard());
     graveyard().clear();
     for (Window* w : closed)
         delete w;
+}
+} // namespace
+
+// A message box's loop may run inside a handler of a closed window, and over
+// it: both are still on the stack until the loop returns.
+void purgeClosed()
+{
+    if (!inModalLoop())
+        deleteClosed();
+}
+
+void purgeLater()
+{
+    if (!graveyard().empty())
+        QMetaObject::invokeMethod(qApp, [] { purgeClosed(); }, Qt::QueuedConnection);
 }
 
 void clear()
@@ -161,7 +177,7 @@ void clear()
     for (Window* w : windows())
         delete w;
     windowSlots().clear();
-    purgeClosed();
+    deleteClosed();
 }
 
 void showOnScreen()

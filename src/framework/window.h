@@ -156,7 +156,10 @@ private:
 namespace registry {
 Window*& slot(const std::type_info& type);
 void remove(Window* window);
-void purgeClosed(); // deletes the windows closed since the last purge
+// Deletes the windows closed since the last purge; while a modal loop runs
+// it leaves them for the purge that follows the loop.
+void purgeClosed();
+void purgeLater(); // a purge from the event loop, when windows wait for one
 std::vector<Window*> windows();
 void clear(); // releases every window still held
 void showOnScreen(); // brings the windows changed by handlers to their state
