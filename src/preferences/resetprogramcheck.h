@@ -19,4 +19,5 @@ public:
 
 protected:
     void bindControls() override;
+    void Event_Close() override;
 };
