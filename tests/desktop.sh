@@ -21,14 +21,14 @@ fail() {
     exit 1
 }
 
-# Polls a command every 0.1 s for at most $1 seconds.
+# Polls a command every 0.1 s for at most $1 seconds of the clock (each poll
+# itself takes a while on a loaded machine).
 within() {
-    local seconds=$1 i; shift
-    for ((i = 0; i < seconds * 10; i++)); do
-        "$@" && return 0
+    local deadline=$((SECONDS + $1)); shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.1
     done
-    return 1
 }
 
 # Xvfb picks a free display itself and writes its number once it accepts clients.

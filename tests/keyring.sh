@@ -51,7 +51,9 @@ if [ "$OMBRELUX_SECRET_SERVICE" = running ]; then
         dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
             org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true"
     }
-    for _ in $(seq 600); do owned && break; sleep 0.05; done # up to 30 s on a loaded machine
+    # Up to 30 s of the clock: on a loaded machine each look itself takes a while.
+    deadline=$((SECONDS + 30))
+    until owned || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done
     owned || { echo "keyring.sh: the Secret Service did not start" >&2; cat "$HOME/../keyring.log" >&2; exit 1; }
 fi
 status=0

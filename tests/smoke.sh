@@ -61,11 +61,13 @@ if [ -n "$shot" ] && command -v import >/dev/null; then
     import -window "$window" "$shot" 2>/dev/null || echo "smoke: no screenshot taken" >&2
 fi
 
-# No window manager here: give the window the input focus, then type Ctrl+Q,
-# again each second in case a press came before the focus.
+# No window manager here: give the window the input focus and type Ctrl+Q once
+# the X server sends it the keys; again each second if the program goes on.
 stopped() { ! running; }
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
 for _ in 1 2 3 4 5 6 7 8 9 10; do
     xdotool windowfocus "$window" 2>/dev/null || true
+    within 5 has_focus || continue
     xdotool key --clearmodifiers ctrl+q 2>/dev/null || true
     within 1 stopped && break
 done

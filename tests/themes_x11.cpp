@@ -1,7 +1,10 @@
 #include "calculator/maincalc.h"
+#include "core/ombrelux2.h"
+#include "core/startup.h"
 #include "fixture.h"
 #include "preferences/prefswindow.h"
 #include "preferences/resetprogramcheck.h"
+#include "xdotool.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QDir>
@@ -158,6 +161,62 @@ private slots:
         const QImage shot = onScreen(rebuilt.topLevel(), welcomePanel(rebuilt), 0x000000);
         QVERIFY(shot.save(shots_ + u"/7-default-again.png"_s));
         QCOMPARE(shot.pixel(welcomePanel(rebuilt)) & 0xFFFFFF, 0x000000u);
+    }
+
+    // The calculator window closed by the Twitter page's cover, then the
+    // default look chosen with its key in the preferences window, which that
+    // command hides: the confirmation is all there is on screen. Whatever the
+    // answer, the calculator window comes back and the program goes on.
+    void answerWithNothingElseOnScreen_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("YES") << u"YES"_s;
+        QTest::newRow("NO") << u"NO"_s;
+        QTest::newRow("close box") << u"close box"_s;
+    }
+
+    void answerWithNothingElseOnScreen()
+    {
+        QFETCH(QString, answer);
+        testing::Program program;
+        fw::ref<maincalc>();
+        prefswindow& prefs = fw::ref<prefswindow>();
+        prefs.PushButton9->setVisible(true); // as the Preferences command shows it
+        prefs.TabPanel1->setValue(2);
+        prefs.Show();
+        QVERIFY(testing::xdotool(testing::clickOn(*prefs.PushButton9)));
+        QTRY_COMPARE(fw::existing<maincalc>(), nullptr);
+        QVERIFY(testing::keysGoTo(prefs.topLevel()));
+        QVERIFY(testing::xdotool({u"key"_s, u"--clearmodifiers"_s, u"ctrl+d"_s}));
+        QTRY_VERIFY(fw::existing<resetprogramcheck>());
+        resetprogramcheck& check = *fw::existing<resetprogramcheck>();
+        QVERIFY(QTest::qWaitForWindowExposed(check.topLevel()));
+        QTRY_VERIFY(!prefs.topLevel()->isVisible());
+        QCOMPARE(startup::app()->quitStatus(), std::nullopt);
+        const QString row = QString(answer).remove(u' ');
+        QVERIFY(onScreen(check.topLevel(), QPoint(1, 1), check.topLevel()->grab().toImage().pixel(1, 1)).valid(1, 1));
+        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(shots_ + u"/asked-alone-"_s + row + u".png"_s));
+
+        if (answer == u"close box") { // the window manager's Alt+F4
+            QVERIFY(testing::keysGoTo(check.topLevel()));
+            QVERIFY(testing::xdotool({u"key"_s, u"--clearmodifiers"_s, u"alt+F4"_s}));
+        } else {
+            QVERIFY(testing::xdotool(testing::clickOn(answer == u"YES" ? *check.PushButton1 : *check.PushButton2)));
+        }
+        QTRY_VERIFY(check.closed());
+        QCOMPARE(startup::app()->quitStatus(), std::nullopt);
+        maincalc* calc = fw::existing<maincalc>();
+        QVERIFY(calc && calc->visible());
+        QVERIFY(QTest::qWaitForWindowExposed(calc->topLevel()));
+        program.clock.advance(2000);
+        QCOMPARE(calc->closed(), answer == u"YES");
+        calc = fw::existing<maincalc>();
+        QVERIFY(calc && QTest::qWaitForWindowExposed(calc->topLevel()));
+        program.clock.advance(500);
+        const QImage shot = onScreen(calc->topLevel(), welcomePanel(*calc), 0x000000);
+        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(shots_ + u"/answered-"_s + row + u".png"_s));
+        QCOMPARE(shot.pixel(welcomePanel(*calc)) & 0xFFFFFF, 0x000000u);
+        QCOMPARE(startup::app()->quitStatus(), std::nullopt);
     }
 };
 

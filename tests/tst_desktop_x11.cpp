@@ -23,6 +23,9 @@
 
 using testing::clickAt;
 using testing::clickOn;
+using testing::clickThenKeys;
+using testing::focused;
+using testing::keysGoTo;
 using testing::Xdotool;
 using testing::xdotool;
 
@@ -75,10 +78,11 @@ maincalc& openCalculator()
     return w;
 }
 
-// Clicks 2v2 once the top bar shows it.
+// Clicks 2v2 once the top bar has come to rest, showing it.
 bool chooseTwoVsTwo(maincalc& w)
 {
-    return QTest::qWaitFor([&] { return w.v2click->top() >= 30; }, 10000) && xdotool(clickOn(*w.v2click))
+    return QTest::qWaitFor([&] { return w.v2click->top() >= 30 && w.topbarinc->mode() == 0; }, 10000)
+           && xdotool(clickOn(*w.v2click))
            && QTest::qWaitFor([&] { return w.v2click->bold(); }, 5000);
 }
 
@@ -120,7 +124,7 @@ private slots:
         QVERIFY2(w.startmove->mode() == 2, "the panel arrived before the typing could start");
         KeyCount keys;
         const QPoint lowInField(w.ratinginput->width() / 2, w.ratinginput->height() - 8);
-        QVERIFY(xdotool(clickAt(*w.ratinginput, lowInField) << "type" << "--delay" << "60" << "2200"));
+        QVERIFY(clickThenKeys(*w.ratinginput, clickAt(*w.ratinginput, lowInField), {"type", "--delay", "60", "2200"}));
         QTRY_COMPARE(keys.presses, 4);
         QCOMPARE(w.ratinginput->text(), QStringLiteral("2200"));
         QCOMPARE(w.pointsreturn->text(), QStringLiteral("965"));
@@ -132,15 +136,15 @@ private slots:
         testing::Program program;
         maincalc& w = openCalculator();
         QVERIFY(chooseTwoVsTwo(w));
-        QTRY_COMPARE(w.fixwindows->mode(), 2); // the panel is in place; the redraw is due
-        QTest::qWait(1500); // the user reads a moment; the redraw then comes within the pause
+        QTRY_COMPARE(w.fixwindows->mode(), 2); // the panel is in place; the redraw is due 3 s later
         KeyCount keys;
-        QVERIFY(xdotool(clickOn(*w.ratinginput) << "type" << "--delay" << "60" << "22"));
+        QVERIFY(clickThenKeys(*w.ratinginput, {"type", "--delay", "60", "22"}));
         QTRY_COMPARE(keys.presses, 2);
         QVERIFY2(w.fixwindows->mode() == 2, "the redraw came before the pause");
         QTRY_COMPARE_WITH_TIMEOUT(w.fixwindows->mode(), 0, 10000);
         // The zero-fill is due 5 s after the click, so it is still to come.
         QVERIFY2(w.ratinginput->text() == u"22", qPrintable(w.ratinginput->text()));
+        QVERIFY(focused(*w.ratinginput)); // the redraw gave the focus back to the field
         QVERIFY(xdotool({"type", "--delay", "60", "00"}));
         QTRY_COMPARE(keys.presses, 4);
         QCOMPARE(w.ratinginput->text(), QStringLiteral("2200"));
@@ -165,6 +169,7 @@ private slots:
         QString typed;
         for (const QString& pair : {QStringLiteral("18"), QStringLiteral("50")}) {
             for (const QChar key : pair) {
+                QVERIFY(focused(*w.ratinginput)); // the alert took neither the focus nor the keys
                 QVERIFY(xdotool({"type", QString(key)}));
                 typed += key;
                 QTRY_COMPARE(keys.presses, typed.size());
@@ -176,6 +181,7 @@ private slots:
             fw::existing<noticealert>()->Close();
             testing::settle();
         }
+        QVERIFY(focused(*w.ratinginput));
         QVERIFY(xdotool({"type", "--delay", "60", "99"}));
         QTRY_COMPARE(keys.presses, 6);
         QCOMPARE(w.ratinginput->text(), QStringLiteral("185099"));
@@ -194,7 +200,8 @@ private slots:
         maincalc& w = openCalculator();
         const QString holderText = w.errorblocked->text();
         QVERIFY(xdotool(clickOn(*w.newsdisplay)));
-        QTRY_COMPARE(QApplication::focusWidget(), w.newsdisplay->widget());
+        QVERIFY(focused(*w.newsdisplay));
+        QCOMPARE(QApplication::focusWidget(), w.newsdisplay->widget());
         FocusLog focus;
         KeyCount keys;
         QVERIFY(xdotool({"key", "--delay", "40", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"}));
@@ -210,14 +217,14 @@ private slots:
         testing::Program program;
         desktoptest& d = fw::ref<desktoptest>();
         QVERIFY(QTest::qWaitForWindowActive(d.topLevel()));
-        QVERIFY(xdotool(clickOn(*d.first) << "key" << "Return"));
+        QVERIFY(clickThenKeys(*d.first, {"key", "Return"}));
         QTRY_COMPARE(d.pushes, 1);
         KeyCount keys;
-        QVERIFY(xdotool(clickOn(*d.notes) << "key" << "Return"));
+        QVERIFY(clickThenKeys(*d.notes, {"key", "Return"}));
         QTRY_COMPARE(keys.presses, 1);
         QCOMPARE(d.notes->text(), QStringLiteral("\n"));
         QCOMPARE(d.pushes, 1);
-        QVERIFY(xdotool(clickOn(*d.second) << "key" << "KP_Enter"));
+        QVERIFY(clickThenKeys(*d.second, {"key", "KP_Enter"}));
         QTRY_COMPARE(d.pushes, 2);
     }
 
@@ -368,7 +375,7 @@ private slots:
         QTRY_VERIFY(fw::existing<noticealert>());
         noticealert& alert = *fw::existing<noticealert>();
         QVERIFY(QTest::qWaitForWindowExposed(alert.topLevel()));
-        QTRY_VERIFY(w.topLevel()->isActiveWindow());
+        QVERIFY(keysGoTo(w.topLevel()));
 
         QVERIFY(xdotool({"key", "alt+F4"})); // the window manager closes the calculator window
         QTRY_VERIFY(!fw::existing<maincalc>()); // closed windows are deleted as events go on

@@ -92,6 +92,7 @@ QAction* actionTitled(const QWidget& menu, const QString& title)
 // Opens each menu of the path with a click, then clicks the command.
 void chooseWithMouse(fw::Window& window, const QStringList& path)
 {
+    QVERIFY(QTest::qWaitForWindowExposed(window.topLevel()));
     QWidget* menu = static_cast<QMainWindow*>(window.topLevel())->menuBar();
     for (const QString& title : path) {
         QAction* action = actionTitled(*menu, title);
@@ -107,11 +108,14 @@ void chooseWithMouse(fw::Window& window, const QStringList& path)
     QTRY_VERIFY(!QApplication::activePopupWidget());
 }
 
+// The window manager reports the window active before the program has taken
+// the focus: the keys wait until they reach it.
 void pressKeys(fw::Window& window, const QString& keys)
 {
     QVERIFY(testing::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                              QString::number(window.topLevel()->winId()), QStringLiteral("key"),
-                              QStringLiteral("--clearmodifiers"), keys}));
+                              QString::number(window.topLevel()->winId())}));
+    QVERIFY(testing::keysGoTo(window.topLevel()));
+    QVERIFY(testing::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}));
 }
 
 // A window as assistive technology reads it from the application's tree: the

@@ -21,6 +21,7 @@ using testing::PostingService;
 using testing::splitLogin;
 using testing::updatePath;
 using testing::clickOn;
+using testing::clickThenKeys;
 using testing::xdotool;
 
 namespace {
@@ -125,8 +126,9 @@ private slots:
         QVERIFY(xdotool(clickOn(*prefs.PushButton9))); // the cover closes the calculator window
         QTRY_COMPARE(fw::existing<maincalc>(), nullptr);
         // Whatever the keyring held is selected first and typed over.
-        QVERIFY(xdotool(clickOn(*prefs.twitterUsername) << "key" << "ctrl+a" << "type" << "ombre"));
-        QVERIFY(xdotool(clickOn(*prefs.twitterPassword) << "key" << "ctrl+a" << "type" << "s3cr3t pass"));
+        QVERIFY(clickThenKeys(*prefs.twitterUsername, {"key", "ctrl+a", "type", "ombre"}));
+        QTRY_COMPARE(prefs.twitterUsername->text(), QStringLiteral("ombre"));
+        QVERIFY(clickThenKeys(*prefs.twitterPassword, {"key", "ctrl+a", "type", "s3cr3t pass"}));
         QTRY_COMPARE(prefs.twitterPassword->text(), QStringLiteral("s3cr3t pass"));
         QVERIFY(xdotool(clickOn(*prefs.PushButton8)));
         QTRY_COMPARE(fw::ReadCredential(passwordItem).value, QStringLiteral("s3cr3t pass"));
@@ -140,7 +142,7 @@ private slots:
         QVERIFY(xdotool(clickOn(*calculator.v3click)));
         QTRY_VERIFY(calculator.v3click->bold());
         program.clock.advance(7000); // the calculation panel slides into view
-        QVERIFY(xdotool(clickOn(*calculator.ratinginput) << "type" << "1900"));
+        QVERIFY(clickThenKeys(*calculator.ratinginput, {"type", "1900"}));
         QTRY_COMPARE(calculator.pointsreturn->text(), QStringLiteral("804"));
         QVERIFY(xdotool(clickOn(*calculator.Canvas1)));
         QTRY_VERIFY(fw::existing<TwitterMain>());

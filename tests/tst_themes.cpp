@@ -475,9 +475,19 @@ private slots:
 
     // The theme command of the menu hides the preferences window after its push;
     // with the calculator window closed by the cover, the confirmation is all
-    // there is on screen. "YES" must not end the program before the rebuild.
-    void yesWithNothingElseOnScreen()
+    // there is on screen. No answer may end the program: the calculator window
+    // shows, and "YES" rebuilds it on time.
+    void answerWithNothingElseOnScreen_data()
     {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("YES") << u"YES"_s;
+        QTest::newRow("NO") << u"NO"_s;
+        QTest::newRow("close box") << u"close box"_s;
+    }
+
+    void answerWithNothingElseOnScreen()
+    {
+        QFETCH(QString, answer);
         testing::Program program;
         fw::ref<maincalc>();
         const QStringList design = colours(fw::ref<maincalc>());
@@ -489,17 +499,27 @@ private slots:
             fw::ref<prefswindow>().Hide();
         });
         QVERIFY(!quitAsked());
+        QCOMPARE(fw::existing<maincalc>(), nullptr);
 
-        testing::click(*fw::existing<resetprogramcheck>()->PushButton1);
+        resetprogramcheck& check = *fw::existing<resetprogramcheck>();
+        if (answer == u"YES")
+            testing::click(*check.PushButton1);
+        else if (answer == u"NO")
+            testing::click(*check.PushButton2);
+        else
+            check.topLevel()->close();
+        QVERIFY(check.closed());
         QVERIFY(!quitAsked());
         maincalc* calc = fw::existing<maincalc>();
         QVERIFY(calc && calc->visible());
         QCOMPARE(colours(*calc), design);
 
         program.clock.advance(2000);
-        QVERIFY(calc->closed());
+        QCOMPARE(calc->closed(), answer == u"YES");
         QVERIFY(fw::existing<maincalc>() && fw::existing<maincalc>()->visible());
-        QCOMPARE(colours(*fw::existing<maincalc>()), design);
+        QCOMPARE(fw::existing<maincalc>()->backdrop(), neon_back()); // colours flash by now: the prompt
+        QVERIFY(!fw::ref<prefswindow>().visible());
+        QCOMPARE(stored(), u"default"_s);
         QVERIFY(!quitAsked());
     }
 

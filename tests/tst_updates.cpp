@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(w.StaticText1->text(), QStringLiteral("EVENT: Update Ignored"));
         QCOMPARE(w.updatetextflash->mode(), 0);
         QVERIFY(w.importantupdatedis->visible()); // still offered, as the menu command reads it
-        program.clock.advance(2000);
+        program.clock.advance(1500); // three ticks: a blink still running would leave the heading hidden
         QVERIFY(w.updateavailbletext->visible());
 
         // Nothing was stored: a new window asks again and widens again.

@@ -15,6 +15,7 @@
 #include "sharing/aboutMac.h"
 #include "sharing/updateinstructions.h"
 #include "sharing/versionupdate.h"
+#include "xdotool.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -142,10 +143,18 @@ int main(int argc, char** argv)
              [] { return onScreen(fw::existing<aboutMac>()) && fw::existing<aboutMac>()->updatedisplay->text() == offer; },
              [&me] {
                  me->screenshot("about.png");
-                 // Closed as users close windows: the window manager's Alt+F4.
                  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                          QString::number(fw::existing<aboutMac>()->topLevel()->winId()), QStringLiteral("key"),
-                          QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")});
+                          QString::number(fw::existing<aboutMac>()->topLevel()->winId())});
+             }},
+            // The window manager reports it active before the program takes the focus.
+            {"the about window to take the keys",
+             [] {
+                 QWidget* about = fw::existing<aboutMac>()->topLevel();
+                 return about->isActiveWindow() && testing::keyboardWindow() == QString::number(about->winId());
+             },
+             [] {
+                 // Closed as users close windows: the window manager's Alt+F4.
+                 xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")});
              }},
             {"the about window to close", [] { return !fw::existing<aboutMac>(); },
              [] { clickOn(fw::existing<maincalc>()->PushButton1->widget()); }},

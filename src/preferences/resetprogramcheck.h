@@ -12,4 +12,5 @@ public:
 
 protected:
     void bindControls() override;
+    void Event_Close() override;
 };
