@@ -1,10 +1,10 @@
 // The preferences window as start-up meets it: created (layout, controls,
 // open handler reading the user name from the preferences file and the
-// password from the keyring), then hidden again. Start-up pays "first window":
-// the process's first one, after the calculator window, which also reads the
-// layout, decodes its pictures and makes the first keyring call (the
-// connection to the Secret Service is made beside start-up). "window" and
-// "keyring read" are the ones after.
+// password from the keyring, whose answer comes through the event loop), then
+// hidden again. Start-up pays "first window": the process's first one, after
+// the calculator window, which also reads the layout and decodes its
+// pictures. "window" and "keyring read" are the ones after; the window's
+// time does not include the keyring's answer, which it does not wait for.
 // Run it inside a throwaway Secret Service:
 //   tests/keyring.sh build-bench/bench/bench_prefswindow
 #include "benchprogram.h"
@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@ void openAndHide(benchmark::State& state)
         prefswindow& w = fw::ref<prefswindow>();
         w.Hide();
         state.PauseTiming();
+        w.awaitPassword(); // the keyring answers through the event loop, beside the window
         if (w.twitterPassword->text() != u"bench password")
             state.SkipWithError("the password did not come from the keyring");
         w.Close();
@@ -41,8 +43,14 @@ void openAndHide(benchmark::State& state)
 
 void keyringRead(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(fw::ReadCredential(passwordItem));
+    // A round trip: the request, the answer on the keyring's thread, its delivery through the event loop.
+    for (auto _ : state) {
+        bool answered = false;
+        fw::ReadCredential(passwordItem, nullptr, [&](const fw::Credential&) { answered = true; });
+        fw::platform().credentials->startNow();
+        while (!answered)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 namespace {
 
 const QString savedTheme = QStringLiteral("savedtheme");
+const QString themeNotSaved = QStringLiteral("Your theme was not saved; it stays until Ombrelux ends");
 
 // What a colour theme does once the calculator window has its colours. The
 // themes grew one by one, so each does these in an order of its own.
@@ -81,7 +82,7 @@ void apply(const ColourTheme& theme)
         case Done:
             return;
         case Store:
-            PreferencesFile::PutPreff(savedTheme, QString::fromLatin1(theme.key));
+            storeSetting(savedTheme, QString::fromLatin1(theme.key), themeNotSaved);
             break;
         case Backdrop:
             fw::ref<maincalc>().setBackdrop(theme.backdrop ? theme.backdrop() : nullptr);
@@ -115,7 +116,7 @@ void prefswindow::purpleparadise_Action() { apply(themeOf(&prefswindow::purplepa
 void prefswindow::PushButton1_Action()
 {
     fw::ref<resetprogramcheck>().setVisible(true);
-    PreferencesFile::PutPreff(savedTheme, QStringLiteral("default"));
+    storeSetting(savedTheme, QStringLiteral("default"), themeNotSaved);
 }
 
 void prefswindow::resettheme_Action()
