@@ -1,10 +1,11 @@
 // The preferences window as start-up meets it: created (layout, controls,
 // open handler reading the user name from the preferences file and the
-// password from the keyring), then hidden again. Start-up builds one itself,
-// so the password is stored before start-up and the bench closes start-up's
-// window first: "first window" is the first one built after start-up's,
-// "window" and "keyring read" the ones after. A password read on the event
-// loop is waited for (untimed) before it is checked.
+// password from the keyring, whose answer comes through the event loop), then
+// hidden again. Start-up builds one itself, so the password is stored before
+// start-up and the bench closes start-up's window first: "first window" is the
+// first one built after start-up's, "window" and "keyring read" the ones after.
+// The window's time does not include the keyring's answer, which it does not
+// wait for; the answer is waited for (untimed) before it is checked.
 // Run it inside a throwaway Secret Service:
 //   tests/keyring.sh build-bench/bench/bench_prefswindow
 #include "benchprogram.h"
@@ -29,8 +30,9 @@ const QString passwordItem = QStringLiteral("twitterAccountPassword");
 const QString storedPassword = QStringLiteral("bench password");
 
 // Whether the window shows the stored password, given a few seconds to read it.
-bool showsStoredPassword(const prefswindow& w)
+bool showsStoredPassword(prefswindow& w)
 {
+    w.awaitPassword(); // the keyring answers through the event loop, beside the window
     QDeadlineTimer deadline(5000);
     while (w.twitterPassword->text() != storedPassword && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -62,8 +64,14 @@ void openAndHide(benchmark::State& state)
 
 void keyringRead(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(fw::ReadCredential(passwordItem));
+    // A round trip: the request, the answer on the keyring's thread, its delivery through the event loop.
+    for (auto _ : state) {
+        bool answered = false;
+        fw::ReadCredential(passwordItem, nullptr, [&](const fw::Credential&) { answered = true; });
+        fw::platform().credentials->startNow();
+        while (!answered)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 } // namespace

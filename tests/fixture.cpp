@@ -6,10 +6,13 @@
 #include "framework/window.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEnterEvent>
 #include <QTest>
 #include <QWidget>
+
+#include <optional>
 
 static void loadTestLayouts()
 {
@@ -88,6 +91,31 @@ bool activate(fw::Window& window)
         return false;
     top->activateWindow();
     return QTest::qWaitForWindowActive(top);
+}
+
+namespace {
+template <class Value, class Ask>
+Value answerOf(fw::CredentialStore& store, Value none, Ask ask)
+{
+    std::optional<Value> answer;
+    ask(store, [&answer](const Value& value) { answer = value; });
+    store.startNow();
+    QDeadlineTimer deadline(30000);
+    while (!answer && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return answer.value_or(none);
+}
+} // namespace
+
+fw::Credential readNow(fw::CredentialStore& store, const QString& name)
+{
+    return answerOf<fw::Credential>(store, {fw::Credential::Unreadable, {}},
+                                    [&](auto& s, auto done) { s.read(name, done); });
+}
+
+bool storeNow(fw::CredentialStore& store, const QString& name, const QString& value)
+{
+    return answerOf<bool>(store, false, [&](auto& s, auto done) { s.store(name, value, done); });
 }
 
 } // namespace testing

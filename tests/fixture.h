@@ -77,4 +77,9 @@ void settle();
 // Makes the window the front one, as a click on it would; false when it never got there.
 bool activate(fw::Window& window);
 
+// A credential store's answer, the event loop running until it comes (up to 30 s
+// of real time: Unreadable or false when none came).
+fw::Credential readNow(fw::CredentialStore& store, const QString& name);
+bool storeNow(fw::CredentialStore& store, const QString& name, const QString& value);
+
 } // namespace testing

@@ -2,15 +2,24 @@
 # Runs a test program on a private session bus with a throwaway Secret Service:
 # a gnome-keyring-daemon whose login keyring is unlocked with a test password,
 # under a temporary home. The user's own bus and keyring are never touched.
-#   keyring.sh [--absent] <program> [arguments...]
+#   keyring.sh [--absent | --silent <stand-in> | --nobus] <program> [arguments...]
 # --absent leaves the Secret Service out: the bus runs, nothing owns its name
-# and nothing can start it. The program learns which through
-# OMBRELUX_SECRET_SERVICE (running or absent).
+# and nothing can start it.
+# --silent runs the given stand-in in its place, which owns the name and never
+# answers (tests/silentsecrets.c).
+# --nobus runs the program with no session bus at all, and with a dbus-launch
+# that fails first on PATH so that no bus is autolaunched on the X display.
+# The program learns which through OMBRELUX_SECRET_SERVICE (running, absent,
+# silent or nobus).
 set -euo pipefail
 
-service=running
-if [ "${1:-}" = "--absent" ]; then service=absent; shift; fi
-[ $# -ge 1 ] || { echo "usage: $0 [--absent] <program> [arguments...]" >&2; exit 2; }
+service=running stand_in=""
+case "${1:-}" in
+--absent) service=absent; shift ;;
+--silent) service=silent; stand_in=${2:?"--silent needs the stand-in program"}; shift 2 ;;
+--nobus) service=nobus; shift ;;
+esac
+[ $# -ge 1 ] || { echo "usage: $0 [--absent | --silent <stand-in> | --nobus] <program> [arguments...]" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,6 +28,17 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$wo
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL
+export OMBRELUX_SECRET_SERVICE=$service
+
+if [ "$service" = nobus ]; then
+    mkdir "$work/bin"
+    printf '#!/bin/sh\nexit 1\n' >"$work/bin/dbus-launch"
+    chmod +x "$work/bin/dbus-launch"
+    export PATH="$work/bin:$PATH"
+    status=0
+    "$@" || status=$?
+    exit $status
+fi
 
 # A session bus of our own that activates no services, so nothing but the
 # daemon started below can answer for the Secret Service.
@@ -37,20 +57,24 @@ cat >"$work/bus.conf" <<CONF
 </busconfig>
 CONF
 
-export OMBRELUX_SECRET_SERVICE=$service
+export OMBRELUX_STAND_IN=$stand_in
 exec dbus-run-session --config-file="$work/bus.conf" -- bash -c '
 set -euo pipefail
 daemon=""
 stop() { if [ -n "$daemon" ]; then kill "$daemon" 2>/dev/null || true; wait "$daemon" 2>/dev/null || true; fi; }
 trap stop EXIT
-if [ "$OMBRELUX_SECRET_SERVICE" = running ]; then
-    printf "%s" "keyring test password" |
-        gnome-keyring-daemon --foreground --unlock --components=secrets >"$HOME/../keyring.log" 2>&1 &
+owned() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true"
+}
+if [ "$OMBRELUX_SECRET_SERVICE" != absent ]; then
+    if [ "$OMBRELUX_SECRET_SERVICE" = silent ]; then
+        "$OMBRELUX_STAND_IN" >"$HOME/../keyring.log" 2>&1 &
+    else
+        printf "%s" "keyring test password" |
+            gnome-keyring-daemon --foreground --unlock --components=secrets >"$HOME/../keyring.log" 2>&1 &
+    fi
     daemon=$!
-    owned() {
-        dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-            org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true"
-    }
     # Up to 30 s of the clock: on a loaded machine each look itself takes a while.
     deadline=$((SECONDS + 30))
     until owned || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done

@@ -1,3 +1,5 @@
+#include "calculator/maincalc.h"
+#include "core/noticealert.h"
 #include "core/preferencesfile.h"
 #include "fixture.h"
 #include "framework/services.h"
@@ -9,6 +11,10 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <utility>
 
 #include <cstdio>
 
@@ -67,16 +73,16 @@ private slots:
     void storeReadReplace()
     {
         const QString name = QStringLiteral("roundTrip");
-        QCOMPARE(store.read(name).status, fw::Credential::Missing);
+        QCOMPARE(testing::readNow(store, name).status, fw::Credential::Missing);
 
-        QVERIFY(store.store(name, QStringLiteral("first secret")));
-        fw::Credential read = store.read(name);
+        QVERIFY(testing::storeNow(store, name, QStringLiteral("first secret")));
+        fw::Credential read = testing::readNow(store, name);
         QCOMPARE(read.status, fw::Credential::Found);
         QCOMPARE(read.value, QStringLiteral("first secret"));
 
         const QString replaced = QStringLiteral("zweites Geheimnis ✓ \"quoted\"");
-        QVERIFY(store.store(name, replaced));
-        read = store.read(name);
+        QVERIFY(testing::storeNow(store, name, replaced));
+        read = testing::readNow(store, name);
         QCOMPARE(read.status, fw::Credential::Found);
         QCOMPARE(read.value, replaced);
         QCOMPARE(secretTool(QStringList{QStringLiteral("lookup")} + itemAttributes(name)), replaced);
@@ -91,11 +97,11 @@ private slots:
     void emptyValueIsNotMissing()
     {
         const QString name = QStringLiteral("emptyValue");
-        QVERIFY(store.store(name, QString()));
-        const fw::Credential read = store.read(name);
+        QVERIFY(testing::storeNow(store, name, QString()));
+        const fw::Credential read = testing::readNow(store, name);
         QCOMPARE(read.status, fw::Credential::Found);
         QVERIFY(read.value.isEmpty());
-        QCOMPARE(store.read(QStringLiteral("neverStored")).status, fw::Credential::Missing);
+        QCOMPARE(testing::readNow(store, QStringLiteral("neverStored")).status, fw::Credential::Missing);
     }
 
     // An item that another program made with the same attributes is found too.
@@ -108,22 +114,21 @@ private slots:
         tool.closeWriteChannel();
         QVERIFY(tool.waitForFinished(10000));
         QCOMPARE(tool.exitCode(), 0);
-        const fw::Credential read = store.read(QStringLiteral("byTool"));
+        const fw::Credential read = testing::readNow(store, QStringLiteral("byTool"));
         QCOMPARE(read.status, fw::Credential::Found);
         QCOMPARE(read.value, QStringLiteral("from the tool"));
     }
 
-    // The window reads the keyring inside its creation: no timer or queued
-    // event of the program may run while it waits for the answer.
-    void noEventRunsDuringACall()
+    // Calls return before their answers, which come through the event loop in order.
+    void answersComeLaterInOrder()
     {
-        int delivered = 0;
-        QTimer::singleShot(0, this, [&] { ++delivered; });
-        QMetaObject::invokeMethod(this, [&] { ++delivered; }, Qt::QueuedConnection);
-        store.store(QStringLiteral("quiet"), QStringLiteral("x"));
-        store.read(QStringLiteral("quiet"));
-        QCOMPARE(delivered, 0);
-        QTRY_COMPARE(delivered, 2);
+        QStringList answers;
+        store.store(QStringLiteral("ordered"), QStringLiteral("x"),
+            [&](bool stored) { answers << (stored ? QStringLiteral("stored") : QStringLiteral("failed")); });
+        store.read(QStringLiteral("ordered"), [&](const fw::Credential& read) { answers << read.value; });
+        store.startNow();
+        QCOMPARE(answers, QStringList());
+        QTRY_COMPARE(answers, (QStringList {QStringLiteral("stored"), QStringLiteral("x")}));
     }
 
     // "Save Settings" puts the password into the keyring and nowhere else, empties an
@@ -137,11 +142,14 @@ private slots:
         QVERIFY(PreferencesFile::PutPreff(QStringLiteral("twitPassword"), oldPassword));
 
         prefswindow& w = fw::ref<prefswindow>();
-        QCOMPARE(w.twitterPassword->text(), oldPassword); // no item yet: the old line is read
+        store.startNow(); // no window paints offscreen-hidden: ask at once
+        QTRY_COMPARE(w.twitterPassword->text(), oldPassword); // no item yet: the old line is read
         w.twitterUsername->setText(QStringLiteral("arena_team"));
         w.twitterPassword->setText(password);
         testing::click(*w.PushButton8);
-        QVERIFY(!w.PushButton8->bold());
+        QTRY_VERIFY(!w.PushButton8->bold());
+        QCOMPARE(program.messageBox.texts, QStringList());
+        QVERIFY(!fw::existing<noticealert>());
 
         QCOMPARE(secretTool(QStringList{QStringLiteral("lookup")} + itemAttributes(passwordItem)), password);
         QCOMPARE(PreferencesFile::GetPreff(QStringLiteral("twitPassword")), QString());
@@ -155,7 +163,7 @@ private slots:
         testing::settle();
         prefswindow& again = fw::ref<prefswindow>();
         QCOMPARE(again.twitterUsername->text(), QStringLiteral("arena_team"));
-        QCOMPARE(again.twitterPassword->text(), password);
+        QTRY_COMPARE(again.twitterPassword->text(), password);
         QVERIFY(again.PushButton8->bold());
     }
 };
@@ -169,9 +177,9 @@ class NoKeyringTest : public QObject {
 private slots:
     void readIsUnreadableAndStoreFails()
     {
-        QCOMPARE(store.read(passwordItem).status, fw::Credential::Unreadable);
-        QVERIFY(!store.store(passwordItem, QStringLiteral("secret")));
-        QCOMPARE(store.read(passwordItem).status, fw::Credential::Unreadable);
+        QCOMPARE(testing::readNow(store, passwordItem).status, fw::Credential::Unreadable);
+        QVERIFY(!testing::storeNow(store, passwordItem, QStringLiteral("secret")));
+        QCOMPARE(testing::readNow(store, passwordItem).status, fw::Credential::Unreadable);
     }
 
     // The window falls back to an older version's line, and a failed save
@@ -182,14 +190,130 @@ private slots:
         fw::platform().credentials = &store;
         QVERIFY(PreferencesFile::PutPreff(QStringLiteral("twitPassword"), QStringLiteral("old")));
         prefswindow& w = fw::ref<prefswindow>();
-        QCOMPARE(w.twitterPassword->text(), QStringLiteral("old"));
+        store.startNow(); // a hidden window paints nothing: ask at once
+        QTRY_COMPARE(w.twitterPassword->text(), QStringLiteral("old"));
         w.twitterPassword->setText(QStringLiteral("brand-new-secret"));
         testing::click(*w.PushButton8);
-        QVERIFY(!w.PushButton8->bold());
+        // The failure is told, and the button stays as before the save.
+        QTRY_VERIFY(fw::existing<noticealert>());
+        QVERIFY2(fw::existing<noticealert>()->alerttext->text().contains(u"Twitter password was not saved"),
+            qPrintable(fw::existing<noticealert>()->alerttext->text()));
+        QVERIFY(fw::existing<noticealert>()->visible());
+        QVERIFY(w.PushButton8->bold());
         QCOMPARE(w.twitterPassword->text(), QStringLiteral("brand-new-secret"));
         QCOMPARE(PreferencesFile::GetPreff(QStringLiteral("twitPassword")), QStringLiteral("old"));
         QCOMPARE(filesHolding(qEnvironmentVariable("HOME"), "brand-new-secret"), QStringList());
         QCOMPARE(program.messageBox.texts, QStringList());
+    }
+};
+
+// Passes requests on to a real store and counts the answers that came back.
+class WatchedStore final : public fw::CredentialStore {
+public:
+    explicit WatchedStore(fw::CredentialStore& real)
+        : real_(real)
+    {
+    }
+    void read(const QString& name, ReadAnswer answer) override
+    {
+        real_.read(name, [this, answer](const fw::Credential& read) {
+            ++answered;
+            answer(read);
+        });
+    }
+    void store(const QString& name, const QString& value, StoreAnswer answer) override
+    {
+        real_.store(name, value, [this, answer](bool stored) {
+            ++answered;
+            answer(stored);
+        });
+    }
+    void startNow() override { real_.startNow(); }
+    int answered = 0;
+
+private:
+    fw::CredentialStore& real_;
+};
+
+// A Secret Service that owns its name and never answers: every call waits for
+// its D-Bus time-out. No window may wait with it.
+class SilentKeyringTest : public QObject {
+    Q_OBJECT
+
+    fw::SecretServiceStore store {application};
+
+private slots:
+    void windowsDoNotWaitForTheKeyring()
+    {
+        testing::Program program;
+        WatchedStore keyring(store);
+        fw::platform().credentials = &keyring;
+        QVERIFY(PreferencesFile::PutPreff(QStringLiteral("twitPassword"), QStringLiteral("old clear")));
+
+        // Paints of the calculator window, and a hook for one that comes while a
+        // post waits.
+        int paints = 0;
+        std::function<void()> onPaint;
+        maincalc& calculator = fw::ref<maincalc>();
+        prefswindow& prefs = fw::ref<prefswindow>(); // as the opening makes it: its read is asked
+        struct PaintFilter : QObject {
+            std::function<void(QObject*)> seen;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    seen(watched);
+                return false;
+            }
+        } filter;
+        filter.seen = [&](QObject* watched) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->window() == calculator.topLevel()) {
+                ++paints;
+                if (onPaint)
+                    std::exchange(onPaint, nullptr)();
+            }
+        };
+        qApp->installEventFilter(&filter);
+
+        // The first window shows and paints before the keyring has said anything.
+        QTRY_VERIFY(paints > 0);
+        QVERIFY(calculator.topLevel()->isVisible());
+        QCOMPARE(keyring.answered, 0);
+        QCOMPARE(prefs.twitterPassword->text(), QString());
+
+        // A post that needs the password waits a few seconds of the program's
+        // clock, the windows painting meanwhile, then takes the keyring as
+        // unreadable: the old line.
+        bool paintedWhileWaiting = false;
+        onPaint = [&] {
+            paintedWhileWaiting = true;
+            QTimer::singleShot(0, [&] { program.clock.advance(3000); });
+        };
+        QTimer::singleShot(0, [&] { calculator.topLevel()->update(); });
+        prefs.awaitPassword();
+        QVERIFY(paintedWhileWaiting);
+        QCOMPARE(prefs.twitterPassword->text(), QStringLiteral("old clear"));
+        QCOMPARE(keyring.answered, 0);
+
+        // Save Settings returns before the keyring answers; the button stays bold
+        // meanwhile.
+        prefs.twitterPassword->setText(QStringLiteral("typed-while-waiting"));
+        testing::click(*prefs.PushButton8);
+        QCOMPARE(keyring.answered, 0);
+        QVERIFY(prefs.PushButton8->bold());
+        QVERIFY(!fw::existing<noticealert>());
+
+        // When the time-outs come, the read does not overwrite what was typed and
+        // the failed store is told; nothing went anywhere in clear.
+        QTRY_VERIFY_WITH_TIMEOUT(fw::existing<noticealert>(), 150000);
+        QCOMPARE(keyring.answered, 2);
+        QVERIFY2(fw::existing<noticealert>()->alerttext->text().contains(u"Twitter password was not saved"),
+            qPrintable(fw::existing<noticealert>()->alerttext->text()));
+        QCOMPARE(prefs.twitterPassword->text(), QStringLiteral("typed-while-waiting"));
+        QVERIFY(prefs.PushButton8->bold());
+        QCOMPARE(PreferencesFile::GetPreff(QStringLiteral("twitPassword")), QStringLiteral("old clear"));
+        QCOMPARE(filesHolding(qEnvironmentVariable("HOME"), "typed-while-waiting"), QStringList());
+        qApp->removeEventFilter(&filter);
     }
 };
 
@@ -201,11 +325,17 @@ int main(int argc, char** argv)
         KeyringTest test;
         return QTest::qExec(&test, argc, argv);
     }
-    if (service == "absent") {
+    if (service == "absent" || service == "nobus") {
         NoKeyringTest test;
         return QTest::qExec(&test, argc, argv);
     }
-    std::fputs("tst_keyring runs through tests/keyring.sh, which starts the Secret Service\n", stderr);
+    if (service == "silent") {
+        SilentKeyringTest test;
+        return QTest::qExec(&test, argc, argv);
+    }
+    std::fputs("tst_keyring runs through tests/keyring.sh, which starts the "
+               "Secret Service\n",
+        stderr);
     return 2;
 }
 

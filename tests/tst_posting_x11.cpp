@@ -84,7 +84,7 @@ private slots:
         testing::Program program;
         fw::SecretServiceStore keyring(QStringLiteral("Ombrelux"));
         fw::platform().credentials = &keyring;
-        QVERIFY(keyring.store(passwordItem, QStringLiteral("k3yring p\u00e4ss")));
+        QVERIFY(testing::storeNow(keyring, passwordItem, QStringLiteral("k3yring p\u00e4ss")));
         PreferencesFile::PutPreff(QStringLiteral("twitUsername"), QStringLiteral("ombre"));
         PostingService service;
         service.server.on(updatePath, QList<Answer>{who, Answer::page(200, "<status/>")});
@@ -94,7 +94,7 @@ private slots:
         calculator.ratinginput->setText(QStringLiteral("1900"));
         testing::click(*calculator.Canvas1);
         TwitterMain& w = fw::ref<TwitterMain>();
-        QCOMPARE(fw::ref<prefswindow>().twitterPassword->text(), QStringLiteral("k3yring p\u00e4ss"));
+        QTRY_COMPARE(fw::ref<prefswindow>().twitterPassword->text(), QStringLiteral("k3yring p\u00e4ss"));
         testing::click(*w.Canvas2);
         QTRY_VERIFY(!w.PostSocket->busy());
 
@@ -131,7 +131,8 @@ private slots:
         QVERIFY(clickThenKeys(*prefs.twitterPassword, {"key", "ctrl+a", "type", "s3cr3t pass"}));
         QTRY_COMPARE(prefs.twitterPassword->text(), QStringLiteral("s3cr3t pass"));
         QVERIFY(xdotool(clickOn(*prefs.PushButton8)));
-        QTRY_COMPARE(fw::ReadCredential(passwordItem).value, QStringLiteral("s3cr3t pass"));
+        QTRY_COMPARE(testing::readNow(*fw::platform().credentials, passwordItem).value,
+                     QStringLiteral("s3cr3t pass"));
         QVERIFY(xdotool(clickOn(*prefs.BevelButton1))); // "Close" brings the calculator window back
         QTRY_VERIFY(fw::existing<maincalc>());
         QVERIFY(!prefs.visible());

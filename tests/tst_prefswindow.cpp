@@ -1,4 +1,5 @@
 #include "calculator/maincalc.h"
+#include "core/noticealert.h"
 #include "core/ombrelux2.h"
 #include "core/pictures.h"
 #include "core/startup.h"
@@ -8,10 +9,15 @@
 #include "preferences/prefswindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
 #include <QWidget>
+
+#include <unistd.h>
 
 using PreferencesFile::GetPreff;
 using PreferencesFile::PutPreff;
@@ -48,9 +54,36 @@ QByteArray prefsFile(const testing::Program& program)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Changes the user makes in the preferences window that go to the preferences
+// file.
+struct UserChange {
+    const char* name;
+    void (*make)(prefswindow& w);
+    const char* told; // how the alert names what was not saved
+};
+const UserChange userChanges[] = {
+    {"Save Settings",
+        [](prefswindow& w) {
+            w.twitterUsername->setText(QStringLiteral("new_user"));
+            w.PushButton8->Push();
+        },
+        "Your Twitter user name was not saved"},
+    {"a theme", [](prefswindow& w) { w.PushButton5->Push(); }, "Your theme was not saved"},
+    {"start on the calculation panel", [](prefswindow& w) { w.CheckBox1->setValue(!w.CheckBox1->value()); },
+        "The start-up setting was not saved"},
+    {"ignore updates", [](prefswindow& w) { w.updateignore->setValue(!w.updateignore->value()); },
+        "The update setting was not saved"},
+};
+
+// Makes the preferences file unwritable one way; what it holds then.
+QByteArray makeTrouble(int trouble, const testing::Program& program);
+
 } // namespace
 
 Q_DECLARE_METATYPE(Keyring)
+
+enum class PrefsTrouble { ReadOnlyFolder, FolderInPlace, LineWithoutEquals };
+Q_DECLARE_METATYPE(PrefsTrouble)
 
 // The preferences window: settings, login, cover, Close, Reset and the theme previews.
 class PrefsWindowTest : public QObject {
@@ -250,7 +283,12 @@ private slots:
         w.twitterPassword->setText(password);
         w.PushButton8->Push();
 
-        QVERIFY(!w.PushButton8->bold());
+        // A failed store leaves the button bold and says what was not saved.
+        QCOMPARE(w.PushButton8->bold(), !keyringWorks);
+        noticealert* told = fw::existing<noticealert>();
+        QCOMPARE(told != nullptr, !keyringWorks);
+        if (told)
+            QVERIFY(told->visible() && told->alerttext->text().contains(u"Twitter password was not saved"));
         QCOMPARE(w.twitterPassword->text(), password);
         QCOMPARE(program.credentials.stores, 1);
         QCOMPARE(program.credentials.items.contains(passwordItem), keyringWorks);
@@ -415,6 +453,67 @@ private slots:
             QCOMPARE(after, before);
     }
 
+    // A setting the user changes that the preferences file refuses is told in
+    // the alert, naming it; the file is left as it was.
+    void failedSavesAreTold_data()
+    {
+        QTest::addColumn<PrefsTrouble>("trouble");
+        QTest::addColumn<int>("change");
+        const std::pair<PrefsTrouble, const char*> troubles[] = {
+            {PrefsTrouble::ReadOnlyFolder, "read-only folder"},
+            {PrefsTrouble::FolderInPlace, "a folder in the file's place"},
+            {PrefsTrouble::LineWithoutEquals, "a line without '='"},
+        };
+        for (const auto& [trouble, troubleName] : troubles)
+            for (int change = 0; change < int(std::size(userChanges)); ++change)
+                QTest::addRow("%s, %s", troubleName, userChanges[change].name) << trouble << change;
+    }
+    void failedSavesAreTold()
+    {
+        QFETCH(PrefsTrouble, trouble);
+        QFETCH(int, change);
+        testing::Program program;
+        const QString folder = program.configFolder();
+        const QString path = folder + QStringLiteral("/Ombrelux.prefs");
+        QVERIFY(PutPreff(QStringLiteral("twitUsername"), QStringLiteral("someone before")));
+        prefswindow& w = fw::ref<prefswindow>();
+        const QByteArray before = makeTrouble(int(trouble), program);
+        const auto restore =
+            qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        if (trouble == PrefsTrouble::ReadOnlyFolder && geteuid() == 0)
+            QSKIP("root writes into a read-only folder");
+
+        userChanges[change].make(w);
+
+        noticealert* told = fw::existing<noticealert>();
+        QVERIFY(told && told->visible());
+        QCOMPARE(told->alerttitle->text(), QStringLiteral("Not saved"));
+        QVERIFY2(told->alerttext->text().contains(QLatin1String(userChanges[change].told)),
+            qPrintable(told->alerttext->text()));
+        QVERIFY(told->alerttext->text().contains(u"the preferences file cannot be written"));
+        QCOMPARE(prefsFile(program), before);
+        QCOMPARE(QFileInfo(path).isDir(), trouble == PrefsTrouble::FolderInPlace);
+        QCOMPARE(program.messageBox.texts, QStringList());
+    }
+
+    // A file kept read-only on purpose is not a failure at every start: the
+    // opening stores again only what it read, and that is not told.
+    void readOnlyFileIsQuietAtStart()
+    {
+        testing::Program program;
+        QFile file(program.configFolder() + QStringLiteral("/Ombrelux.prefs"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept "
+                   "read-only\ncalconstartup=yes\nsavedtheme="
+                   "greenglow\nignoreupdates=yes\n");
+        file.close();
+        startup::start();
+        maincalc& calculator = fw::ref<maincalc>();
+        QVERIFY(calculator.visible());
+        QVERIFY(fw::ref<prefswindow>().CheckBox1->value());
+        QVERIFY(!fw::existing<noticealert>());
+    }
+
     void resetChangesNothing()
     {
         testing::Program program;
@@ -439,6 +538,28 @@ private slots:
         QCOMPARE(w.twitterPassword->text(), QStringLiteral("pw"));
     }
 };
+
+namespace {
+QByteArray makeTrouble(int trouble, const testing::Program& program)
+{
+    const QString folder = program.configFolder();
+    const QString path = folder + QStringLiteral("/Ombrelux.prefs");
+    switch (PrefsTrouble(trouble)) {
+    case PrefsTrouble::ReadOnlyFolder: QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner); break;
+    case PrefsTrouble::FolderInPlace:
+        QFile::remove(path);
+        QDir().mkpath(path);
+        break;
+    case PrefsTrouble::LineWithoutEquals: {
+        QFile file(path);
+        if (file.open(QIODevice::Append))
+            file.write("a line without an equals sign\n");
+        break;
+    }
+    }
+    return prefsFile(program);
+}
+} // namespace
 
 QTEST_MAIN(PrefsWindowTest)
 #include "tst_prefswindow.moc"

@@ -34,3 +34,11 @@ void noticealert::PushButton2_Action()
     PushButton1->setCaption(QStringLiteral("Dismiss"));
     PushButton2->setVisible(false);
 }
+
+void showNotSaved(const QString& message)
+{
+    noticealert& alert = fw::ref<noticealert>();
+    alert.setVisible(true);
+    alert.alerttitle->setText(QStringLiteral("Not saved"));
+    alert.alerttext->setText(message);
+}

@@ -16,3 +16,6 @@ public:
 protected:
     void bindControls() override;
 };
+
+// Tells the user, in the alert, that something they changed was not saved and why.
+void showNotSaved(const QString& message);

@@ -1,10 +1,12 @@
 #include "framework/services.h"
 
+#include "framework/clock.h"
 #include "framework/dispatch.h"
 #include "framework/picture.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
 #include <QShowEvent>
@@ -115,35 +117,90 @@ bool ShowURL(const QString& address)
     return platform().browser && platform().browser->open(address.mid(from, to - from));
 }
 
-Credential ReadCredential(const QString& name)
+namespace {
+// The answer runs as a handler, and only while its window (or other context)
+// lives.
+template <class Value>
+std::function<void(const Value&)> toContext(QObject* context, std::function<void(const Value&)> handler)
 {
+    return [guarded = context != nullptr, guard = QPointer<QObject>(context), handler = std::move(handler)](
+               const Value& value) {
+        if (!guarded || guard)
+            dispatch([&] { handler(value); });
+    };
+}
+} // namespace
+
+void ReadCredential(const QString& name, QObject* context, CredentialStore::ReadAnswer answer)
+{
+    auto deliver = toContext<Credential>(context, std::move(answer));
     if (!platform().credentials)
-        return {Credential::Unreadable, {}};
-    return platform().credentials->read(name);
+        deliver({Credential::Unreadable, {}});
+    else
+        platform().credentials->read(name, std::move(deliver));
 }
 
-bool StoreCredential(const QString& name, const QString& value)
+void StoreCredential(const QString& name, const QString& value, QObject* context, CredentialStore::StoreAnswer answer)
 {
-    return platform().credentials && platform().credentials->store(name, value);
+    auto deliver = toContext<bool>(context, [answer = std::move(answer)](const bool& stored) { answer(stored); });
+    if (!platform().credentials)
+        deliver(false);
+    else
+        platform().credentials->store(name, value, [deliver = std::move(deliver)](bool stored) { deliver(stored); });
 }
 
-Credential MemoryCredentialStore::read(const QString& name)
+bool WaitFor(const std::function<bool()>& done, int ms)
 {
-    if (unreadable)
-        return {Credential::Unreadable, {}};
-    const auto found = items.constFind(name);
-    if (found == items.cend())
-        return {Credential::Missing, {}};
-    return {Credential::Found, *found};
+    if (done())
+        return true;
+    bool late = false;
+    Timer limit(QStringLiteral("waitLimit"), 0, ms);
+    limit.onAction = [&] { late = true; };
+    limit.setMode(1);
+    // Other handlers run meanwhile, as under a message box.
+    ModalScope modal;
+    while (!done() && !late)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    limit.retire();
+    return done();
 }
 
-bool MemoryCredentialStore::store(const QString& name, const QString& value)
+void MemoryCredentialStore::read(const QString& name, ReadAnswer answer)
+{
+    auto respond = [this, name, answer = std::move(answer)] {
+        if (unreadable)
+            answer({Credential::Unreadable, {}});
+        else if (const auto found = items.constFind(name); found == items.cend())
+            answer({Credential::Missing, {}});
+        else
+            answer({Credential::Found, *found});
+    };
+    if (held)
+        held_.push_back(std::move(respond));
+    else
+        respond();
+}
+
+void MemoryCredentialStore::store(const QString& name, const QString& value, StoreAnswer answer)
 {
     ++stores;
-    if (failing)
-        return false;
-    items.insert(name, value);
-    return true;
+    auto respond = [this, name, value, answer = std::move(answer)] {
+        if (!failing)
+            items.insert(name, value);
+        answer(!failing);
+    };
+    if (held)
+        held_.push_back(std::move(respond));
+    else
+        respond();
+}
+
+void MemoryCredentialStore::answerHeld()
+{
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(held_);
+    for (const auto& respond : waiting)
+        respond();
 }
 
 } // namespace fw

@@ -4,7 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <vector>
+
+class QObject;
 
 namespace fw {
 
@@ -38,31 +42,37 @@ struct Credential {
 
 // The desktop's store of secrets: one value under each name. Nothing here
 // keeps a secret anywhere else, logs it or puts it in an error text.
+// Answers come on the main thread through the event loop (a test double may
+// answer at once); nothing the store does holds a window.
 class CredentialStore {
 public:
+    using ReadAnswer = std::function<void(const Credential&)>;
+    using StoreAnswer = std::function<void(bool stored)>; // false when the store failed
     virtual ~CredentialStore() = default;
-    virtual Credential read(const QString& name) = 0;
-    // Creates the item or replaces its value; false when the store failed.
-    virtual bool store(const QString& name, const QString& value) = 0;
+    virtual void read(const QString& name, ReadAnswer answer) = 0;
+    // Creates the item or replaces its value.
+    virtual void store(const QString& name, const QString& value, StoreAnswer answer) = 0;
+    // A value is needed now: stop holding requests back for the first paint.
+    virtual void startNow() { }
 };
 
-// The Secret Service on the session bus (GNOME Keyring, KWallet...) through
-// libsecret's synchronous calls, so no event of the program is delivered while
-// it waits. Items carry the attributes application and name.
+// The Secret Service on the session bus (GNOME Keyring, KWallet...). Items
+// carry the attributes application and name. libsecret's calls may wait on
+// the bus for good, so they run one at a time on a thread of their own, which
+// starts after the first window has painted (or when a value is needed).
 class SecretServiceStore final : public CredentialStore {
 public:
     explicit SecretServiceStore(const QString& application);
     ~SecretServiceStore() override;
     SecretServiceStore(const SecretServiceStore&) = delete;
     SecretServiceStore& operator=(const SecretServiceStore&) = delete;
-    Credential read(const QString& name) override;
-    bool store(const QString& name, const QString& value) override;
+    void read(const QString& name, ReadAnswer answer) override;
+    void store(const QString& name, const QString& value, StoreAnswer answer) override;
+    void startNow() override;
 
 private:
-    struct WarmUp;
-    void ready();
-    QString application_;
-    std::unique_ptr<WarmUp> warmUp_;
+    struct Worker;
+    std::unique_ptr<Worker> worker_;
 };
 
 // The platform services the program uses, chosen at start-up; tests swap in doubles.
@@ -83,8 +93,13 @@ void MsgBox(const QString& text);
 // Opens an http or https address in the browser, without the spaces, tabs and
 // line ends around it; anything else is not opened.
 bool ShowURL(const QString& address);
-Credential ReadCredential(const QString& name);
-bool StoreCredential(const QString& name, const QString& value);
+// The answer runs as a handler while context lives (always, without one); no
+// store answers as unreadable or failed.
+void ReadCredential(const QString& name, QObject* context, CredentialStore::ReadAnswer answer);
+void StoreCredential(const QString& name, const QString& value, QObject* context, CredentialStore::StoreAnswer answer);
+// Runs the event loop, windows painting and handlers running, until done()
+// holds or ms have passed on the framework's clock; whether done() held.
+bool WaitFor(const std::function<bool()>& done, int ms);
 
 // Test doubles that record what the program asked for.
 class RecordingMessageBox final : public MessageBoxService {
@@ -99,15 +114,21 @@ public:
     QStringList addresses;
 };
 
-// A credential store in memory that can be made to fail.
+// A credential store in memory that can be made to fail. It answers at
+// once, or, while held, when answerHeld() is called.
 class MemoryCredentialStore final : public CredentialStore {
 public:
-    Credential read(const QString& name) override;
-    bool store(const QString& name, const QString& value) override;
+    void read(const QString& name, ReadAnswer answer) override;
+    void store(const QString& name, const QString& value, StoreAnswer answer) override;
+    void answerHeld(); // gives the held requests their answers, in order
     QMap<QString, QString> items;
     bool unreadable = false; // reads fail
     bool failing = false;    // stores fail
+    bool held = false;       // requests wait for answerHeld()
     int stores = 0;          // stores asked for, failed ones included
+
+private:
+    std::vector<std::function<void()>> held_;
 };
 
 bool isWebAddress(const QString& address);

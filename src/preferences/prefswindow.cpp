@@ -1,12 +1,19 @@
 #include "preferences/prefswindow.h"
 
 #include "calculator/maincalc.h"
+#include "core/noticealert.h"
 #include "core/preferencesfile.h"
 #include "core/themes.h"
 #include "framework/services.h"
+#include "framework/text.h"
+
+#include <QWidget>
 
 namespace {
 const QString passwordItem = QStringLiteral("twitterAccountPassword");
+const QString legacyPassword = QStringLiteral("twitPassword");
+constexpr int passwordWaitMs = 3000; // a keyring that answers at all answers well within this
+const QString fileRefused = QStringLiteral(": the preferences file cannot be written.");
 
 QString yesNo(bool ticked) { return ticked ? QStringLiteral("yes") : QStringLiteral("no"); }
 } // namespace
@@ -44,43 +51,101 @@ void prefswindow::Event_Open()
     if (!username.isEmpty())
         twitterUsername->setText(username);
 
-    // An unreadable store counts as holding no item; then an older version's
-    // password line is the only place the password can be.
-    const fw::Credential stored = fw::ReadCredential(passwordItem);
-    const QString password = stored.status == fw::Credential::Found
-                                 ? stored.value
-                                 : PreferencesFile::GetPreff(QStringLiteral("twitPassword"));
-    if (!password.isEmpty())
-        twitterPassword->setText(password);
+    passwordAwaited_ = true;
+    fw::ReadCredential(passwordItem, topLevel(), [this](const fw::Credential& stored) { passwordRead(stored); });
+}
+
+// Fills the field unless the user has typed in it meanwhile. An unreadable
+// store counts as holding no item; then an older version's password line is
+// the only place the password can be.
+void prefswindow::passwordRead(const fw::Credential& stored)
+{
+    passwordAwaited_ = false;
+    if (passwordTyped_)
+        return;
+    const QString password =
+        stored.status == fw::Credential::Found ? stored.value : PreferencesFile::GetPreff(legacyPassword);
+    if (password.isEmpty())
+        return;
+    fillingPassword_ = true;
+    twitterPassword->setText(password);
+    fillingPassword_ = false;
+}
+
+void prefswindow::awaitPassword()
+{
+    if (!passwordAwaited_ || passwordTyped_)
+        return;
+    if (fw::platform().credentials)
+        fw::platform().credentials->startNow();
+    if (!fw::WaitFor([this] { return !passwordAwaited_; }, passwordWaitMs))
+        passwordRead({fw::Credential::Unreadable, {}}); // a late answer may still fill the field
+}
+
+void storeSetting(const QString& key, const QString& value, const QString& what)
+{
+    // A value the file already holds is not lost: the opening re-stores what
+    // it read, and a file kept read-only on purpose must not alert at every
+    // start.
+    if (!PreferencesFile::PutPreff(key, value) && PreferencesFile::GetPreff(key) != value)
+        showNotSaved(what + fileRefused);
 }
 
 // --- settings ----------------------------------------------------------------------
 
 void prefswindow::CheckBox1_Action()
 {
-    PreferencesFile::PutPreff(QStringLiteral("calconstartup"), yesNo(CheckBox1->value()));
+    storeSetting(QStringLiteral("calconstartup"), yesNo(CheckBox1->value()),
+        QStringLiteral("The start-up setting was not saved"));
 }
 
 void prefswindow::updateignore_Action()
 {
-    PreferencesFile::PutPreff(QStringLiteral("ignoreupdates"), yesNo(updateignore->value()));
+    storeSetting(QStringLiteral("ignoreupdates"), yesNo(updateignore->value()),
+        QStringLiteral("The update setting was not saved"));
 }
 
 // --- Twitter login -----------------------------------------------------------------
 
-void prefswindow::twitterUsername_TextChange() { PushButton8->setBold(true); }
+void prefswindow::twitterUsername_TextChange()
+{
+    ++loginEdits_;
+    PushButton8->setBold(true);
+}
 
-void prefswindow::twitterPassword_TextChange() { PushButton8->setBold(true); }
+void prefswindow::twitterPassword_TextChange()
+{
+    ++loginEdits_;
+    if (!fillingPassword_)
+        passwordTyped_ = true;
+    PushButton8->setBold(true);
+}
 
+// The button stays bold until the keyring has taken the password; a save that
+// fails says what was not saved, and nothing goes anywhere else instead.
 void prefswindow::PushButton8_Action()
 {
-    PreferencesFile::PutPreff(QStringLiteral("twitUsername"), twitterUsername->text());
-    // Once the keyring holds the password, a copy that an older version left
-    // in the preferences file is emptied so it does not stay on disk in clear.
-    if (fw::StoreCredential(passwordItem, twitterPassword->text()) &&
-        !PreferencesFile::GetPreff(QStringLiteral("twitPassword")).isEmpty())
-        PreferencesFile::PutPreff(QStringLiteral("twitPassword"), QString());
-    PushButton8->setBold(false);
+    QStringList notSaved;
+    const QString username = twitterUsername->text();
+    if (!PreferencesFile::PutPreff(QStringLiteral("twitUsername"), username)
+        && PreferencesFile::GetPreff(QStringLiteral("twitUsername")) != username)
+        notSaved << QStringLiteral("Your Twitter user name was not saved") + fileRefused;
+    const quint64 edits = loginEdits_;
+    fw::StoreCredential(passwordItem, twitterPassword->text(), topLevel(), [this, edits, notSaved](bool stored) mutable {
+        if (!stored)
+            notSaved << QStringLiteral("Your Twitter password was not saved: the desktop keyring is missing, locked "
+                                       "or did not answer. It was not written anywhere else.");
+        // Once the keyring holds the password, a copy that an older version left
+        // in the preferences file is emptied so it does not stay on disk in clear.
+        else if (!PreferencesFile::GetPreff(legacyPassword).isEmpty()
+                 && !PreferencesFile::PutPreff(legacyPassword, QString()))
+            notSaved << QStringLiteral("An old copy of your Twitter password is still in the preferences file, "
+                                       "which cannot be written.");
+        if (!notSaved.isEmpty())
+            showNotSaved(notSaved.join(fw::text::EndOfLine));
+        else if (edits == loginEdits_)
+            PushButton8->setBold(false);
+    });
 }
 
 // --- cover, Close and Reset ----------------------------------------------------------

@@ -9,6 +9,14 @@ struct Push;
 struct Theme;
 }
 
+namespace fw {
+struct Credential;
+}
+
+// Stores a setting the user changed. When the preferences file refuses it and
+// does not hold that value already, the alert says that what was not saved.
+void storeSetting(const QString& key, const QString& value, const QString& what);
+
 // The preferences window: the start-up and update settings, the six theme
 // buttons with their previews, and the Twitter login. It also holds values the
 // whole program reads: the version, the login fields and the settings boxes.
@@ -31,6 +39,10 @@ public:
     void defaultLook_Action(const themes::Theme& theme);
     void resettheme_Action();
 
+    // Waits, the windows painting, for the keyring's answer to the opening's
+    // read, at most a few seconds; then the keyring counts as unreadable.
+    void awaitPassword();
+
     // Preview, badge and description while the pointer is over a theme button.
     void themeButton_MouseEnter(const themes::Theme& theme);
     void themeButton_MouseExit(const themes::Theme& theme);
@@ -38,4 +50,12 @@ public:
 protected:
     void bindControls() override;
     void Event_Open() override;
+
+private:
+    void passwordRead(const fw::Credential& stored);
+
+    bool passwordAwaited_ = false; // the opening's read has not answered
+    bool passwordTyped_ = false; // the field changed other than by that answer
+    bool fillingPassword_ = false;
+    quint64 loginEdits_ = 0; // changes to the login fields, so a late save answer knows it is stale
 };

@@ -11,6 +11,7 @@
 namespace {
 
 const QString savedTheme = QStringLiteral("savedtheme");
+const QString themeNotSaved = QStringLiteral("Your theme was not saved; it stays until Ombrelux ends");
 
 } // namespace
 
@@ -58,7 +59,7 @@ void prefswindow::colourTheme_Action(const themes::Theme& theme)
         case Done:
             return;
         case Store:
-            PreferencesFile::PutPreff(savedTheme, QString::fromLatin1(theme.key));
+            storeSetting(savedTheme, QString::fromLatin1(theme.key), themeNotSaved);
             break;
         case Backdrop:
             fw::ref<maincalc>().setBackdrop(theme.backdrop ? theme.backdrop() : nullptr);
@@ -84,7 +85,7 @@ void prefswindow::colourTheme_Action(const themes::Theme& theme)
 void prefswindow::defaultLook_Action(const themes::Theme& theme)
 {
     fw::ref<resetprogramcheck>().setVisible(true);
-    PreferencesFile::PutPreff(savedTheme, QString::fromLatin1(theme.key));
+    storeSetting(savedTheme, QString::fromLatin1(theme.key), themeNotSaved);
 }
 
 void prefswindow::resettheme_Action()

@@ -103,7 +103,11 @@ bool TwitterMain::PostSocket_AuthenticationRequired(const fw::HttpHeaders&, QStr
 {
     if (credentialsSupplied_)
         return false;
-    prefswindow& prefs = fw::ref<prefswindow>();
+    fw::ref<prefswindow>().awaitPassword();
+    prefswindow* found = fw::existing<prefswindow>();
+    if (!found)
+        return false; // closed while the keyring was awaited
+    prefswindow& prefs = *found;
     user = prefs.twitterUsername->text();
     password = prefs.twitterPassword->text();
     prefs.Hide();
