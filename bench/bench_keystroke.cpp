@@ -4,7 +4,7 @@
 // "typed" delivers key events, alternating Backspace and a digit, so half the
 // strokes leave three characters and take the wait path; "painted" also lets
 // Qt repaint what the stroke changed.
-#include "calculator/maincalc.h"
+#include "windows/maincalc.h"
 #include "benchprogram.h"
 
 #include <benchmark/benchmark.h>

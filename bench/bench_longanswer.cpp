@@ -2,10 +2,10 @@
 // line of a whole MiB (the most the client accepts), offscreen: from the
 // handler that takes the answer to the repaint of the window. Each must stay
 // well under a tenth of a second.
-#include "calculator/maincalc.h"
+#include "windows/maincalc.h"
 #include "benchprogram.h"
 #include "framework/http.h"
-#include "sharing/versionupdate.h"
+#include "windows/versionupdate.h"
 
 #include <benchmark/benchmark.h>
 

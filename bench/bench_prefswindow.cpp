@@ -12,7 +12,7 @@
 #include "core/preferencesfile.h"
 #include "framework/services.h"
 #include "framework/window.h"
-#include "preferences/prefswindow.h"
+#include "windows/prefswindow.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // One tick of the calculator window's sliding panels on the real window,
 // offscreen, with the manual clock so no timer interferes. "painted" also
 // lets Qt repaint what the tick moved, as the event loop would after it.
-#include "calculator/maincalc.h"
+#include "windows/maincalc.h"
 #include "benchprogram.h"
 
 #include <benchmark/benchmark.h>

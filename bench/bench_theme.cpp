@@ -6,10 +6,10 @@
 // the rounds in which the window itself was hidden or shown: it should be 0.
 // On X11 with a window manager the untimed set-up of each round is slow, so
 // keep the runs short: tests/desktop.sh bench/bench_theme --benchmark_min_time=0.2
-#include "calculator/maincalc.h"
+#include "windows/maincalc.h"
 #include "benchprogram.h"
 #include "framework/dispatch.h"
-#include "preferences/prefswindow.h"
+#include "windows/prefswindow.h"
 
 #include <benchmark/benchmark.h>
 

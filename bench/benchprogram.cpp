@@ -1,7 +1,7 @@
 #include "benchprogram.h"
 
-#include "calculator/maincalc.h"
-#include "core/startup.h"
+#include "windows/maincalc.h"
+#include "app/startup.h"
 #include "framework/application.h"
 
 #include <benchmark/benchmark.h>

@@ -4,9 +4,9 @@
 // first-paint line it prints the timing marks met on the way, one a line:
 //   mark <CLOCK_MONOTONIC ns> <what>
 //   startup_window [http://127.0.0.1:<port>]
-#include "calculator/maincalc.h"
-#include "core/ombrelux2.h"
-#include "core/startup.h"
+#include "windows/maincalc.h"
+#include "app/ombrelux2.h"
+#include "app/startup.h"
 #include "firstpaint.h"
 #include "framework/application.h"
 #include "framework/marks.h"
@@ -22,7 +22,7 @@ int main(int argc, char** argv)
         firstpaint::watch();
         startup::createApplication();
         if (argc > 1)
-            startup::app()->settings.developerSite = QString::fromLocal8Bit(argv[1]);
+            changeSettings().developerSite = QString::fromLocal8Bit(argv[1]);
         fw::ref<maincalc>();
         framework.run();
         startup::stop();

@@ -1,7 +1,7 @@
 #include "fixture.h"
 
-#include "core/ombrelux2.h"
-#include "core/startup.h"
+#include "app/ombrelux2.h"
+#include "app/startup.h"
 #include "framework/controls.h"
 #include "framework/window.h"
 
@@ -33,7 +33,7 @@ Program::Program(bool withApplication)
     if (withApplication) {
         startup::createApplication();
         // Nothing leaves the machine: a closed loopback port until a test starts its own server.
-        startup::app()->settings = Settings{unusedAddress, unusedAddress, unusedAddress};
+        changeSettings() = Settings{unusedAddress, unusedAddress, unusedAddress};
     }
     QObject::connect(&watchdog_, &QTimer::timeout, [this] {
         if (dialogsExpected)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ombrelux2.h"
-#include "core/startup.h"
+#include "app/ombrelux2.h"
+#include "app/startup.h"
 #include "loopbackserver.h"
 
 #include <QByteArray>
@@ -17,7 +17,7 @@ struct PostingService {
     // Posts are answered 200 until the test says otherwise.
     PostingService()
     {
-        startup::app()->settings.postingService = server.url();
+        changeSettings().postingService = server.url();
         server.on(updatePath, Answer::page(200, "<status/>"));
     }
 

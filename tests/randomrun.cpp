@@ -10,9 +10,9 @@
 // also print the last 50 from memory. Network traffic stays on loopback, the
 // browser is a recording stand-in and time runs on the manual clock.
 
-#include "calculator/maincalc.h"
-#include "core/ombrelux2.h"
-#include "core/startup.h"
+#include "windows/maincalc.h"
+#include "app/ombrelux2.h"
+#include "app/startup.h"
 #include "fixture.h"
 #include "framework/application.h"
 #include "framework/dispatch.h"
@@ -153,7 +153,7 @@ public:
         fw::platform().browser = &browser_;
         if (qEnvironmentVariable("OMBRELUX_SECRET_SERVICE") != u"running")
             fw::platform().credentials = &memoryCredentials_;
-        startup::app()->settings = Settings {services_.site.url(), services_.site.url(), services_.posting.url()};
+        changeSettings() = Settings{services_.site.url(), services_.site.url(), services_.posting.url()};
         record(QStringLiteral("start the program"));
         fw::ref<maincalc>();
         fw::registry::showOnScreen();

@@ -1,9 +1,9 @@
-#include "calculator/maincalc.h"
-#include "core/ombrelux2.h"
-#include "core/startup.h"
+#include "windows/maincalc.h"
+#include "app/ombrelux2.h"
+#include "app/startup.h"
 #include "fixture.h"
-#include "preferences/prefswindow.h"
-#include "preferences/resetprogramcheck.h"
+#include "windows/prefswindow.h"
+#include "windows/resetprogramcheck.h"
 #include "xdotool.h"
 
 #include <QAbstractNativeEventFilter>

@@ -1,13 +1,13 @@
-#include "calculator/maincalc.h"
-#include "core/menubar1.h"
-#include "core/ombrelux2.h"
-#include "core/startup.h"
+#include "windows/maincalc.h"
+#include "app/menubar1.h"
+#include "app/ombrelux2.h"
+#include "app/startup.h"
 #include "fixture.h"
 #include "loopbackserver.h"
 #include "framework/menu.h"
-#include "preferences/prefswindow.h"
-#include "sharing/aboutMac.h"
-#include "sharing/versionupdate.h"
+#include "windows/prefswindow.h"
+#include "windows/aboutMac.h"
+#include "windows/versionupdate.h"
 
 #include <QAction>
 #include <QTest>
@@ -119,7 +119,7 @@ private slots:
         const QByteArray statusPath("/files/version/2.5.01/updatestatus.txt");
         server.on(statusPath, answer.isEmpty() ? testing::Answer::page(200, "yesupdate").held()
                                                : testing::Answer::page(status, answer));
-        startup::app()->settings.developerSite = server.url();
+        changeSettings().developerSite = server.url();
         maincalc& calculator = fw::ref<maincalc>();
         QTRY_VERIFY(server.requests().size() >= 2); // the update status and the news
         if (answer.isEmpty())

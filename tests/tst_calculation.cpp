@@ -1,5 +1,5 @@
-#include "calculator/maincalc.h"
-#include "core/noticealert.h"
+#include "windows/maincalc.h"
+#include "windows/noticealert.h"
 #include "fixture.h"
 
 #include <QTest>

@@ -1,12 +1,12 @@
-#include "calculator/maincalc.h"
-#include "core/noticealert.h"
-#include "core/ombrelux2.h"
-#include "core/startup.h"
+#include "windows/maincalc.h"
+#include "windows/noticealert.h"
+#include "app/ombrelux2.h"
+#include "app/startup.h"
 #include "desktoptest.h"
 #include "fixture.h"
 #include "framework/dispatch.h"
-#include "preferences/prefswindow.h"
-#include "preferences/resetprogramcheck.h"
+#include "windows/prefswindow.h"
+#include "windows/resetprogramcheck.h"
 #include "xdotool.h"
 
 #include <QAbstractButton>

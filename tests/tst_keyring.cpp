@@ -1,9 +1,9 @@
-#include "calculator/maincalc.h"
-#include "core/noticealert.h"
+#include "windows/maincalc.h"
+#include "windows/noticealert.h"
 #include "core/preferencesfile.h"
 #include "fixture.h"
 #include "framework/services.h"
-#include "preferences/prefswindow.h"
+#include "windows/prefswindow.h"
 
 #include <QApplication>
 #include <QDirIterator>

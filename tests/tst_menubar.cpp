@@ -1,11 +1,11 @@
-#include "calculator/maincalc.h"
-#include "core/menubar1.h"
-#include "core/ombrelux2.h"
-#include "core/startup.h"
+#include "windows/maincalc.h"
+#include "app/menubar1.h"
+#include "app/ombrelux2.h"
+#include "app/startup.h"
 #include "fixture.h"
 #include "framework/menu.h"
-#include "preferences/prefswindow.h"
-#include "sharing/twittermain.h"
+#include "windows/prefswindow.h"
+#include "windows/twittermain.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,16 +1,16 @@
-#include "calculator/maincalc.h"
-#include "core/noticealert.h"
-#include "core/ombrelux2.h"
+#include "windows/maincalc.h"
+#include "windows/noticealert.h"
+#include "app/ombrelux2.h"
 #include "core/preferencesfile.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "fixture.h"
 #include "loopbackserver.h"
 #include "xdotool.h"
 #include "framework/services.h"
-#include "preferences/prefswindow.h"
-#include "preferences/resetprogramcheck.h"
-#include "sharing/aboutMac.h"
-#include "sharing/versionupdate.h"
+#include "windows/prefswindow.h"
+#include "windows/resetprogramcheck.h"
+#include "windows/aboutMac.h"
+#include "windows/versionupdate.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -32,7 +32,7 @@ const QString productSite = QStringLiteral("https://product.invalid/ombrelux");
 
 class Program : public testing::Program {
 public:
-    Program() { startup::app()->settings.productSite = productSite; }
+    Program() { changeSettings().productSite = productSite; }
 };
 
 // Chooses a menu item as the user does: its handler runs through the dispatcher.
@@ -262,7 +262,7 @@ private slots:
         site.on("/files/version/2.5.01/updatedetails.txt", testing::Answer::page(200, "Faster points."));
         // The calculator window's own check answers too; its result is the one recorded below.
         site.on("/files/version/2.5.01/updatestatus.txt", testing::Answer::page(200, "noupdate"));
-        startup::app()->settings.developerSite = site.url();
+        changeSettings().developerSite = site.url();
         recordCheck(QString(), true);
         versionupdate& updater = fw::ref<versionupdate>();
         QTRY_COMPARE(updater.updatedetails->text(), QStringLiteral("Faster points."));
@@ -570,7 +570,7 @@ private slots:
         site.on("/files/version/2.5.01/updatestatus.txt",
                 QList<testing::Answer>{testing::Answer::page(200, "noupdate"), testing::Answer::page(200, "yesupdate")});
         site.on("/files/version/2.5.01/updatedetails.txt", testing::Answer::page(200, "2.6.0"));
-        startup::app()->settings.developerSite = site.url();
+        changeSettings().developerSite = site.url();
         maincalc* calc = &fw::ref<maincalc>();
         QVERIFY(QTest::qWaitForWindowExposed(calc->topLevel()));
         QTRY_COMPARE(calc->updatestatus->text(), QStringLiteral("noupdate"));

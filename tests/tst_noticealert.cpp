@@ -1,8 +1,8 @@
-#include "calculator/maincalc.h"
-#include "core/noticealert.h"
-#include "core/ombrelux2.h"
+#include "windows/maincalc.h"
+#include "windows/noticealert.h"
+#include "app/ombrelux2.h"
 #include "core/pictures.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "fixture.h"
 #include "framework/text.h"
 

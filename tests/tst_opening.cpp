@@ -1,7 +1,7 @@
-#include "calculator/maincalc.h"
+#include "windows/maincalc.h"
 #include "core/preferencesfile.h"
 #include "fixture.h"
-#include "preferences/prefswindow.h"
+#include "windows/prefswindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "calculator/maincalc.h"
+#include "windows/maincalc.h"
 #include "fixture.h"
 
 #include <QTest>

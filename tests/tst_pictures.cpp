@@ -1,4 +1,4 @@
-#include "calculator/maincalc.h"
+#include "windows/maincalc.h"
 #include "core/pictures.h"
 #include "fixture.h"
 #include "framework/picture.h"

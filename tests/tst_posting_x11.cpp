@@ -1,9 +1,9 @@
-#include "calculator/maincalc.h"
+#include "windows/maincalc.h"
 #include "core/preferencesfile.h"
 #include "fixture.h"
 #include "postingservice.h"
-#include "preferences/prefswindow.h"
-#include "sharing/twittermain.h"
+#include "windows/prefswindow.h"
+#include "windows/twittermain.h"
 #include "xdotool.h"
 
 #include <QAbstractButton>

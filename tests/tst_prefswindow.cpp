@@ -1,12 +1,12 @@
-#include "calculator/maincalc.h"
-#include "core/noticealert.h"
-#include "core/ombrelux2.h"
+#include "windows/maincalc.h"
+#include "windows/noticealert.h"
+#include "app/ombrelux2.h"
 #include "core/pictures.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core/preferencesfile.h"
 #include "fixture.h"
 #include "framework/text.h"
-#include "preferences/prefswindow.h"
+#include "windows/prefswindow.h"
 
 #include <QApplication>
 #include <QDir>

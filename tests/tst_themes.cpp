@@ -1,13 +1,13 @@
-#include "calculator/maincalc.h"
-#include "core/noticealert.h"
+#include "windows/maincalc.h"
+#include "windows/noticealert.h"
 #include "core/pictures.h"
-#include "core/ombrelux2.h"
+#include "app/ombrelux2.h"
 #include "core/preferencesfile.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "fixture.h"
 #include "framework/dispatch.h"
-#include "preferences/prefswindow.h"
-#include "preferences/resetprogramcheck.h"
+#include "windows/prefswindow.h"
+#include "windows/resetprogramcheck.h"
 
 #include <QDir>
 #include <QFile>

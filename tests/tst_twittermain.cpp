@@ -1,13 +1,13 @@
-#include "calculator/maincalc.h"
-#include "core/appsettings.h"
-#include "core/ombrelux2.h"
+#include "windows/maincalc.h"
+#include "core/settings.h"
+#include "app/ombrelux2.h"
 #include "core/preferencesfile.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "fixture.h"
 #include "framework/text.h"
 #include "postingservice.h"
-#include "preferences/prefswindow.h"
-#include "sharing/twittermain.h"
+#include "windows/prefswindow.h"
+#include "windows/twittermain.h"
 
 #include <QNetworkProxy>
 #include <QScopeGuard>
@@ -489,7 +489,7 @@ private slots:
     void refusedConnectionShowsTheFailure()
     {
         testing::Program program;
-        startup::app()->settings.postingService =
+        changeSettings().postingService =
             QStringLiteral("http://127.0.0.1:%1").arg(testing::LoopbackServer::closedPort());
         TwitterMain& w = openReady(program);
         postAndWait(w);
@@ -511,7 +511,7 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(bool, may);
-        const QString service = address.isEmpty() ? Settings::configured().postingService : address;
+        const QString service = address.isEmpty() ? startup::configuredSettings().postingService : address;
         const QUrl post(service + QStringLiteral("/statuses/update.xml?status=a"));
         QCOMPARE(fw::mayCarryCredentials(post), may);
     }
@@ -525,7 +525,7 @@ private slots:
         QNetworkProxy::setApplicationProxy(
             QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port()));
         const auto noProxy = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
-        startup::app()->settings.postingService = QStringLiteral("http://posting.example");
+        changeSettings().postingService = QStringLiteral("http://posting.example");
         TwitterMain& w = openReady(program);
         fw::ref<prefswindow>().Show();
         postAndWait(w);

@@ -1,11 +1,11 @@
-#include "calculator/maincalc.h"
-#include "core/ombrelux2.h"
-#include "core/startup.h"
+#include "windows/maincalc.h"
+#include "app/ombrelux2.h"
+#include "app/startup.h"
 #include "fixture.h"
 #include "loopbackserver.h"
-#include "preferences/prefswindow.h"
-#include "sharing/updateinstructions.h"
-#include "sharing/versionupdate.h"
+#include "windows/prefswindow.h"
+#include "windows/updateinstructions.h"
+#include "windows/versionupdate.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -32,7 +32,7 @@ const QString waitingText = QStringLiteral("Retrieving update details...\r\r\r[I
 const QString details = QStringLiteral("2.6.0\rNew: the 5v5 formula for season 9.");
 const QString productSite = QStringLiteral("http://www.ombrelux.example");
 
-void useSite(const QString& address) { startup::app()->settings.developerSite = address; }
+void useSite(const QString& address) { changeSettings().developerSite = address; }
 
 // The program with its developer site on a loopback server that knows the three
 // version files. The server comes first, so the windows go before it does.
@@ -44,7 +44,7 @@ struct VersionSite {
     VersionSite()
     {
         useSite(server.url());
-        startup::app()->settings.productSite = productSite;
+        changeSettings().productSite = productSite;
         server.on(detailsPath, Answer::page(200, details.toUtf8()));
         server.on(addressPath, Answer::page(200, download.toUtf8()));
         server.on(pcPath, Answer::page(200, "http://127.0.0.1/pc.zip"));

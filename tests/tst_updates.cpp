@@ -1,13 +1,13 @@
-#include "calculator/maincalc.h"
-#include "core/noticealert.h"
-#include "core/ombrelux2.h"
+#include "windows/maincalc.h"
+#include "windows/noticealert.h"
+#include "app/ombrelux2.h"
 #include "core/preferencesfile.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "fixture.h"
 #include "loopbackserver.h"
 #include "framework/http.h"
-#include "preferences/prefswindow.h"
-#include "sharing/aboutMac.h"
+#include "windows/prefswindow.h"
+#include "windows/aboutMac.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -33,7 +33,7 @@ QByteArrayList paths(const testing::LoopbackServer& server)
 
 testing::Answer page(const QByteArray& body, int status = 200) { return testing::Answer::page(status, body); }
 
-void useSite(const QString& address) { startup::app()->settings.developerSite = address; }
+void useSite(const QString& address) { changeSettings().developerSite = address; }
 
 QString alertHeading() { return fw::existing<noticealert>() ? fw::existing<noticealert>()->alerttitle->text() : QString(); }
 QString alertText() { return fw::existing<noticealert>() ? fw::existing<noticealert>()->alerttext->text() : QString(); }

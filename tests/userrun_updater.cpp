@@ -6,15 +6,15 @@
 // Exits with the program's status once the update instructions' button has
 // ended it, or with 3 when a step does not come within its time.
 
-#include "calculator/maincalc.h"
-#include "core/ombrelux2.h"
-#include "core/startup.h"
+#include "windows/maincalc.h"
+#include "app/ombrelux2.h"
+#include "app/startup.h"
 #include "framework/application.h"
 #include "framework/window.h"
 #include "loopbackserver.h"
-#include "sharing/aboutMac.h"
-#include "sharing/updateinstructions.h"
-#include "sharing/versionupdate.h"
+#include "windows/aboutMac.h"
+#include "windows/updateinstructions.h"
+#include "windows/versionupdate.h"
 #include "xdotool.h"
 
 #include <QCoreApplication>
@@ -124,7 +124,7 @@ int main(int argc, char** argv)
         bool started = false;
         try {
             startup::createApplication();
-            startup::app()->settings.developerSite = site.url();
+            changeSettings().developerSite = site.url();
             fw::ref<maincalc>();
             started = true;
         } catch (const std::exception& error) {

@@ -1,9 +1,9 @@
 #include "framework/application.h"
 
+#include "framework/dispatch.h"
 #include "framework/marks.h"
 #include "framework/menu.h"
 #include "framework/services.h"
-#include "framework/dispatch.h"
 #include "framework/window.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
-#include "sharing/versionupdate.h"
+#include "windows/versionupdate.h"
 
-#include "core/appsettings.h"
-#include "preferences/prefswindow.h"
-#include "sharing/updateinstructions.h"
+#include "core/settings.h"
+#include "windows/prefswindow.h"
+#include "windows/updateinstructions.h"
 
 void versionupdate::bindControls()
 {

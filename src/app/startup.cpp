@@ -1,8 +1,8 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
-#include "calculator/maincalc.h"
-#include "core/menubar1.h"
-#include "core/ombrelux2.h"
+#include "app/menubar1.h"
+#include "app/ombrelux2.h"
+#include "configured.h"
 #include "core/pictures.h"
 #include "core/themes.h"
 #include "framework/application.h"
@@ -10,6 +10,7 @@
 #include "framework/services.h"
 #include "framework/text.h"
 #include "framework/window.h"
+#include "windows/maincalc.h"
 
 #include <memory>
 
@@ -42,12 +43,19 @@ constexpr Binding menuHandlers[] = {
 } // namespace
 
 ombrelux2* app() { return theApp.get(); }
+
+Settings configuredSettings()
+{
+    return {QString::fromUtf8(configured::developerSite), QString::fromUtf8(configured::productSite),
+            QString::fromUtf8(configured::postingService)};
+}
 MenuBar1* menuBar() { return theMenuBar.get(); }
 
 void createApplication()
 {
     loadResources();
     fw::setPictureLookup(&pictures::byName);
+    changeSettings() = configuredSettings();
     theApp = std::make_unique<ombrelux2>();
     FW_MARK(QStringLiteral("application object"));
     theMenuBar = std::make_unique<MenuBar1>();

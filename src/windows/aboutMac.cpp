@@ -1,11 +1,11 @@
-#include "sharing/aboutMac.h"
+#include "windows/aboutMac.h"
 
-#include "calculator/maincalc.h"
 #include "framework/application.h"
 #include "framework/menu.h"
 #include "framework/text.h"
-#include "preferences/prefswindow.h"
-#include "sharing/versionupdate.h"
+#include "windows/maincalc.h"
+#include "windows/prefswindow.h"
+#include "windows/versionupdate.h"
 
 namespace {
 const QString offer = QStringLiteral("An update is available. Click for more details");

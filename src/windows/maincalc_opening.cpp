@@ -1,11 +1,12 @@
-#include "calculator/maincalc.h"
+#include "windows/maincalc.h"
 
 #include "core/estimate.h"
 #include "core/preferencesfile.h"
 #include "core/themes.h"
 #include "framework/services.h"
 #include "framework/text.h"
-#include "preferences/prefswindow.h"
+#include "windows/aboutMac.h"
+#include "windows/prefswindow.h"
 
 // What the calculator window does when it opens, the title cycle and the
 // status line, the OS label, "Reset Application", the theme items of the
@@ -138,3 +139,5 @@ void maincalc::Event_Restore()
     redominimize->setMode(0);
     setTitle(mainTitle);
 }
+
+void maincalc::about_menubar_Action() { fw::ref<aboutMac>().setVisible(true); }

@@ -1,4 +1,4 @@
-#include "core/menubar1.h"
+#include "app/menubar1.h"
 
 #include "core/themes.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settings.h"
+
 class ombrelux2;
 class MenuBar1;
 
@@ -14,6 +16,8 @@ void start();
 void stop();
 
 ombrelux2* app();
+// The addresses the build was configured with.
+Settings configuredSettings();
 MenuBar1* menuBar();
 
 // The process: runs start-up, the event loop and stop; returns the exit status.

@@ -1,4 +1,4 @@
-#include "core/noticealert.h"
+#include "windows/noticealert.h"
 
 #include "framework/text.h"
 

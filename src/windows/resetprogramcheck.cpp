@@ -1,7 +1,7 @@
-#include "preferences/resetprogramcheck.h"
+#include "windows/resetprogramcheck.h"
 
-#include "calculator/maincalc.h"
-#include "preferences/prefswindow.h"
+#include "windows/maincalc.h"
+#include "windows/prefswindow.h"
 
 #include <algorithm>
 

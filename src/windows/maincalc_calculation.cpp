@@ -1,8 +1,9 @@
-#include "calculator/maincalc.h"
+#include "windows/maincalc.h"
 
 #include "core/estimate.h"
-#include "core/noticealert.h"
 #include "framework/text.h"
+#include "windows/noticealert.h"
+#include "windows/twittermain.h"
 
 #include <array>
 #include <utility>
@@ -175,4 +176,15 @@ void maincalc::Timer2_Action()
 {
     Timer2->setMode(0); // so the calculation restarts the wait
     ratinginput->setText(QStringLiteral("0") + ratinginput->text());
+}
+
+// --- the posting window ------------------------------------------------------------
+
+// The picture on the calculation panel opens the posting window in this
+// window's place; the posting window shows this one again when it is done.
+bool maincalc::Canvas1_MouseDown(int, int)
+{
+    fw::ref<TwitterMain>().setVisible(true);
+    Hide();
+    return false;
 }

@@ -1,6 +1,6 @@
-#include "sharing/updateinstructions.h"
+#include "windows/updateinstructions.h"
 
-#include "core/appsettings.h"
+#include "core/settings.h"
 #include "framework/application.h"
 #include "framework/services.h"
 #include "framework/text.h"

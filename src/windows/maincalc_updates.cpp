@@ -1,9 +1,10 @@
-#include "calculator/maincalc.h"
+#include "windows/maincalc.h"
 
 #include "core/preferencesfile.h"
-#include "core/appsettings.h"
+#include "core/settings.h"
 #include "framework/text.h"
-#include "preferences/prefswindow.h"
+#include "windows/prefswindow.h"
+#include "windows/versionupdate.h"
 
 // The update check and the news, asked of the developer's site each time the
 // window opens: an offered update widens the window to show the update panel
@@ -93,4 +94,11 @@ void maincalc::newstimeout_Action()
 {
     newsdisplay->setText(errorblocked->text());
     redraw(newsdisplay);
+}
+
+// "Get Update" on the update panel opens the updater.
+void maincalc::PushButton1_Action()
+{
+    fw::ref<versionupdate>().setVisible(true);
+    StaticText1->setText(QStringLiteral("EVENT: Loaded Updater"));
 }

@@ -1,11 +1,11 @@
-#include "sharing/twittermain.h"
+#include "windows/twittermain.h"
 
-#include "calculator/maincalc.h"
-#include "core/appsettings.h"
 #include "core/estimate.h"
+#include "core/settings.h"
 #include "framework/services.h"
 #include "framework/text.h"
-#include "preferences/prefswindow.h"
+#include "windows/maincalc.h"
+#include "windows/prefswindow.h"
 
 namespace {
 const QString messageTemplate =

@@ -1,9 +1,10 @@
-#include "calculator/maincalc.h"
-#include "core/noticealert.h"
 #include "core/preferencesfile.h"
 #include "core/themes.h"
-#include "preferences/prefswindow.h"
-#include "preferences/resetprogramcheck.h"
+#include "framework/text.h"
+#include "windows/maincalc.h"
+#include "windows/noticealert.h"
+#include "windows/prefswindow.h"
+#include "windows/resetprogramcheck.h"
 
 // The theme buttons, pushed by the user or from code, and the timer that
 // rebuilds the calculator window in its default look.
@@ -96,4 +97,29 @@ void prefswindow::resettheme_Action()
     fw::ref<maincalc>().setVisible(true);
     fw::ref<prefswindow>().Hide();
     resettheme->setMode(0); // once per "YES"
+}
+
+// --- previews ----------------------------------------------------------------------
+
+// While the pointer is over a theme button: its preview picture, the badge and,
+// for a theme that has one, its description.
+
+void prefswindow::themeButton_MouseEnter(const themes::Theme& theme)
+{
+    preview->setBackdrop(theme.preview());
+    preview->setVisible(true);
+    Canvas1->setVisible(true);
+    if (theme.description) {
+        const QString& eol = fw::text::EndOfLine;
+        themedescription->setText(QString::fromUtf8(theme.description) + eol + eol +
+                                  QStringLiteral("Verified Theme: Yes") + eol + QString::fromUtf8(theme.version));
+    }
+}
+
+void prefswindow::themeButton_MouseExit(const themes::Theme& theme)
+{
+    preview->setVisible(false);
+    Canvas1->setVisible(false);
+    if (theme.description)
+        themedescription->setText(QString());
 }

@@ -1,11 +1,11 @@
-#include "preferences/prefswindow.h"
+#include "windows/prefswindow.h"
 
-#include "calculator/maincalc.h"
-#include "core/noticealert.h"
 #include "core/preferencesfile.h"
 #include "core/themes.h"
 #include "framework/services.h"
 #include "framework/text.h"
+#include "windows/maincalc.h"
+#include "windows/noticealert.h"
 
 #include <QWidget>
 

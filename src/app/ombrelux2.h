@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/appsettings.h"
+#include "core/settings.h"
 #include "framework/application.h"
 
 namespace themes {
@@ -10,8 +10,6 @@ struct Theme;
 // The application object: the menu commands and the last word on errors.
 class ombrelux2 final : public fw::Application {
 public:
-    Settings settings = Settings::configured();
-
     bool Event_UnhandledException(const fw::RuntimeException& error) override;
 
     bool _Checkupdates_Action();

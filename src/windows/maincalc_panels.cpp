@@ -1,4 +1,4 @@
-#include "calculator/maincalc.h"
+#include "windows/maincalc.h"
 
 // The top bar slides in once; the calculation panel slides into view and the
 // welcome panel out of it after a team-size click. Every tick reads the

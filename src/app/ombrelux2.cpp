@@ -1,13 +1,13 @@
-#include "core/ombrelux2.h"
+#include "app/ombrelux2.h"
 
-#include "calculator/maincalc.h"
-#include "core/noticealert.h"
 #include "core/themes.h"
 #include "framework/services.h"
 #include "framework/text.h"
-#include "preferences/prefswindow.h"
-#include "sharing/aboutMac.h"
-#include "sharing/versionupdate.h"
+#include "windows/aboutMac.h"
+#include "windows/maincalc.h"
+#include "windows/noticealert.h"
+#include "windows/prefswindow.h"
+#include "windows/versionupdate.h"
 
 // The menu commands and the answer to an error no handler caught. They keep no
 // state: every step reaches its window through the registry anew, so a window
@@ -51,12 +51,12 @@ bool ombrelux2::_Checkupdates_Action()
                   QStringLiteral("There is an update available! Please update using the updater that was just "
                                  "launched, or visit the 'about' screen to update manually. You may also visit our "
                                  "website at: ")
-                      + settings.productSite);
+                      + appSettings().productSite);
         fw::ref<versionupdate>().setVisible(true); // opens it, or shows the one there is as it stands
     } else {
         showAlert(QStringLiteral("No update available"),
                   QStringLiteral("There are no updates available for Ombrelux at this time. Please try again later.")
-                      + eol + QStringLiteral("If you feel that this is an error, please visit ") + settings.productSite
+                      + eol + QStringLiteral("If you feel that this is an error, please visit ") + appSettings().productSite
                       + QStringLiteral(" today!"));
     }
     return false;
@@ -77,13 +77,13 @@ bool ombrelux2::_preferences_Action()
 
 bool ombrelux2::_visitsite_Action()
 {
-    fw::ShowURL(settings.developerSite + QStringLiteral("/desktop/"));
+    fw::ShowURL(appSettings().developerSite + QStringLiteral("/desktop/"));
     return false;
 }
 
 bool ombrelux2::_devblog_Action()
 {
-    fw::ShowURL(settings.developerSite + QStringLiteral("/desktop/devblog"));
+    fw::ShowURL(appSettings().developerSite + QStringLiteral("/desktop/devblog"));
     return false;
 }
 
