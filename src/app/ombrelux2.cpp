@@ -46,7 +46,7 @@ bool ombrelux2::_Checkupdates_Action()
         showAlert(QStringLiteral("ERROR"), QStringLiteral("Unable to check for updates. Error code: ") + code
                                                + QStringLiteral(" please send this code to me immediatly!") + eol
                                                + eol + guess);
-    } else if (fw::ref<maincalc>().importantupdatedis->visible()) {
+    } else if (fw::ref<maincalc>().updateOffered()) {
         showAlert(QStringLiteral("UPDATE AVAILABLE"),
                   QStringLiteral("There is an update available! Please update using the updater that was just "
                                  "launched, or visit the 'about' screen to update manually. You may also visit our "

@@ -32,7 +32,7 @@ void aboutMac::Event_Open()
     setPreferencesAutoEnable(false);
     ombreluxtitle->setText(QStringLiteral("Ombrelux for Mac"));
     fw::ref<prefswindow>().setVisible(true);
-    StaticText6->setText(QStringLiteral("Version ") + fw::ref<prefswindow>().currentversion->text());
+    StaticText6->setText(QStringLiteral("Version ") + fw::ref<prefswindow>().runningVersion());
     fw::ref<prefswindow>().Hide();
 }
 
@@ -43,7 +43,7 @@ void aboutMac::Event_Close() { setPreferencesAutoEnable(true); }
 void aboutMac::Timer1_Action()
 {
     const maincalc& calculator = fw::ref<maincalc>();
-    if (calculator.importantupdatedis->visible()) {
+    if (calculator.updateOffered()) {
         updatedisplay->setUnderline(true);
         updatedisplay->setItalic(false);
         updatedisplay->setTextColor(fw::Color(0x0001FF));

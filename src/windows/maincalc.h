@@ -59,7 +59,9 @@ public:
     void preftheme_Action();
     void redominimize_Action();
 
-    // Update check and news.
+    // Update check and news. Whether an update is offered is the update panel's
+    // visibility, also while the narrow window keeps the panel out of view.
+    bool updateOffered() const { return importantupdatedis->visible(); }
     void requestUpdateStatus();
     void requestNews();
     void versioncheck_PageReceived(const QString& url, int status, const fw::HttpHeaders& headers,

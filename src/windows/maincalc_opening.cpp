@@ -52,9 +52,9 @@ void maincalc::Event_Open()
         fw::ref<prefswindow>().CheckBox1->setValue(true);
     }
 
-    showmenubutton->setText(QStringLiteral("Version ") + fw::ref<prefswindow>().currentversion->text() + u'!');
-    showmenubutton->setHelpTag(QStringLiteral("You are using version ")
-                               + fw::ref<prefswindow>().currentversion->text() + u'!');
+    showmenubutton->setText(QStringLiteral("Version ") + fw::ref<prefswindow>().runningVersion() + u'!');
+    showmenubutton->setHelpTag(QStringLiteral("You are using version ") + fw::ref<prefswindow>().runningVersion()
+                               + u'!');
 
     fw::ref<prefswindow>().Hide();
 }

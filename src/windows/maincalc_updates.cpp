@@ -2,6 +2,7 @@
 
 #include "core/preferencesfile.h"
 #include "core/settings.h"
+#include "core/versionfiles.h"
 #include "framework/text.h"
 #include "windows/prefswindow.h"
 #include "windows/versionupdate.h"
@@ -18,8 +19,7 @@ constexpr int updatePanelWidth = 575;
 // A version file for the running version; the version is read anew each time.
 QString versionFile(const QString& file)
 {
-    return appSettings().developerSite + QStringLiteral("/files/version/")
-           + fw::ref<prefswindow>().currentversion->text() + u'/' + file;
+    return versionFileAddress(appSettings(), fw::ref<prefswindow>().runningVersion(), file);
 }
 
 void redraw(fw::Control* control)

@@ -22,6 +22,9 @@ void storeSetting(const QString& key, const QString& value, const QString& what)
 // whole program reads: the version, the login fields and the settings boxes.
 class prefswindow final : public ui::prefswindow {
 public:
+    // The running version: the text of the hidden label, the only copy there is.
+    QString runningVersion() const { return currentversion->text(); }
+
     // Settings, login, cover and the window's own buttons.
     void CheckBox1_Action();
     void updateignore_Action();

@@ -1,6 +1,7 @@
 #include "windows/versionupdate.h"
 
 #include "core/settings.h"
+#include "core/versionfiles.h"
 #include "windows/prefswindow.h"
 #include "windows/updateinstructions.h"
 
@@ -21,11 +22,11 @@ void versionupdate::bindControls()
 // Each fresh updater asks again; a hidden one shown again does not.
 void versionupdate::Event_Open()
 {
-    const QString base = appSettings().developerSite;
-    getupdatedetails->Get(base + QStringLiteral("/files/version/") + fw::ref<prefswindow>().currentversion->text() +
-                          QStringLiteral("/updatedetails.txt"));
-    getmacurl->Get(base + QStringLiteral("/files/version/macurl.txt"));
-    getpcurl->Get(base + QStringLiteral("/files/version/pcurl.txt"));
+    const Settings settings = appSettings();
+    getupdatedetails->Get(versionFileAddress(settings, fw::ref<prefswindow>().runningVersion(),
+                                             QStringLiteral("updatedetails.txt")));
+    getmacurl->Get(sharedVersionFileAddress(settings, QStringLiteral("macurl.txt")));
+    getpcurl->Get(sharedVersionFileAddress(settings, QStringLiteral("pcurl.txt")));
     fw::ref<prefswindow>().Hide();
 }
 
