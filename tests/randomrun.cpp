@@ -13,6 +13,7 @@
 #include "calculator/maincalc.h"
 #include "core/ombrelux2.h"
 #include "core/startup.h"
+#include "doubles.h"
 #include "fixture.h"
 #include "framework/application.h"
 #include "framework/dispatch.h"
