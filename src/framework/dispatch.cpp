@@ -9,8 +9,7 @@ namespace fw {
 
 namespace {
 int handlerDepth = 0;
-int screenBase = 0; // the depth at which the screen catches up: 0, or that of a
-                    // modal loop's caller
+int screenBase = 0; // the depth at which the screen catches up: 0, or that of a modal loop's caller
 int modalDepth = 0;
 ScreenHooks screen;
 ApplicationHooks application;

@@ -16,8 +16,7 @@
 
 namespace fw {
 
-// The generated bindings type a layout class's member as the framework type of
-// the same name.
+// The generated bindings type a layout class's member as the framework type of the same name.
 #define FW_BINDABLE(cls)                                                                                               \
     static_assert(std::is_base_of_v<Control, cls> || std::is_same_v<cls, Timer> || std::is_same_v<cls, HTTPSocket>);
 FW_LAYOUT_CLASSES(FW_BINDABLE)
@@ -74,8 +73,7 @@ QJsonObject readLayout(const QString& name)
 }
 
 // One reader per layout class: the object as its layout entry describes it.
-// Where it sits (rect, holder, page) is the window's part, for every control
-// alike.
+// Where it sits (rect, holder, page) is the window's part, alike for every control.
 template <class T>
 std::unique_ptr<T> read(Window& window, const QString& name, const QJsonObject& o);
 
@@ -199,7 +197,7 @@ void Window::build()
     const QJsonObject layout = readLayout(layout_);
     readFrame(layout);
 
-    using Reader = void (*)(Window & window, const QString& name, const QJsonObject& entry);
+    using Reader = void (*)(Window& window, const QString& name, const QJsonObject& entry);
     static const QHash<QString, Reader> readers{
 #define FW_READER(cls)                                                                                                 \
     {QStringLiteral(#cls), [](Window& window, const QString& name, const QJsonObject& entry) {                         \
@@ -249,8 +247,7 @@ void Window::readFrame(const QJsonObject& layout)
     content()->setFixedSize(width_, height_);
     if (!layout.value(u"resizable").toBool())
         top.layout()->setSizeConstraint(QLayout::SetFixedSize);
-    // A floating window is a utility window that the window manager keeps above
-    // the program's others.
+    // A floating window is a utility window that the window manager keeps above the program's others.
     const bool floating = layout.value(u"frame").toString() == u"floating";
     Qt::WindowFlags flags = (floating ? Qt::Tool : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (layout.value(u"closeBox").toBool(true))
@@ -271,8 +268,7 @@ void Window::readFrame(const QJsonObject& layout)
     top.setAttribute(Qt::WA_ShowWithoutActivating, !layout.value(u"takesFocus").toBool(true));
 }
 
-// Where a control sits and what it says when the mouse rests on it; the rest is
-// its reader's.
+// Where a control sits and what it says when the mouse rests on it; the rest is its reader's.
 void Window::adopt(std::unique_ptr<Control> made, const QJsonObject& o)
 {
     Control* c = made.get();
