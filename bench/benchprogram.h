@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/clock.h"
+#include "doubles.h"
 #include "framework/services.h"
 
 #include <QTemporaryDir>

@@ -2,6 +2,7 @@
 
 #include "framework/clock.h"
 #include "framework/picture.h"
+#include "doubles.h"
 #include "framework/services.h"
 
 #include <QMap>

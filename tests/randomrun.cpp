@@ -10,9 +10,9 @@
 // also print the last 50 from memory. Network traffic stays on loopback, the
 // browser is a recording stand-in and time runs on the manual clock.
 
-#include "windows/maincalc.h"
 #include "app/ombrelux2.h"
 #include "app/startup.h"
+#include "doubles.h"
 #include "fixture.h"
 #include "framework/application.h"
 #include "framework/dispatch.h"
@@ -20,6 +20,7 @@
 #include "framework/services.h"
 #include "framework/window.h"
 #include "loopbackserver.h"
+#include "windows/maincalc.h"
 
 #include <QApplication>
 #include <QClipboard>

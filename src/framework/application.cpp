@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QStyleFactory>
 #include <QThread>
@@ -114,12 +115,26 @@ Application::Application() = default;
 
 Application::~Application()
 {
-    if (currentApp == this)
-        currentApp = nullptr;
+    if (currentApp != this)
+        return;
+    currentApp = nullptr;
+    setApplicationHooks({});
+    setWindowMenus(nullptr);
 }
 
 Application* Application::current() { return currentApp; }
-void Application::Register() { currentApp = this; }
+
+void Application::Register()
+{
+    currentApp = this;
+    setApplicationHooks({[this](const RuntimeException& error) { reportUnhandled(error); }, [this] { Quit(0); }});
+    // A window built from a layout gets the menu's shortcuts, and the menu bar when it asks for one.
+    setWindowMenus([this](QMainWindow& window, bool withMenuBar) {
+        if (withMenuBar && menuBar_)
+            installMenuBar(window, *menuBar_);
+        addShortcutsTo(window);
+    });
+}
 
 void Application::setMenuBar(MenuBar* menuBar)
 {
@@ -190,72 +205,6 @@ void Application::addShortcutsTo(QWidget& window)
     QList<QAction*> actions;
     collectActions(*menuBar_, actions);
     window.addActions(actions);
-}
-
-// --- dispatcher -------------------------------------------------------------------
-
-namespace {
-int handlerDepth = 0;
-int screenBase = 0; // the depth at which the screen catches up: 0, or that of a modal loop's caller
-int modalDepth = 0;
-
-// The program ends when a handler leaves no window the user can see (shown or
-// minimised); hidden windows do not keep it running.
-void endWithoutVisibleWindow()
-{
-    if (!currentApp)
-        return;
-    const std::vector<Window*> open = registry::windows();
-    if (std::none_of(open.cbegin(), open.cend(), [](const Window* w) { return w->visible(); }))
-        currentApp->Quit(0);
-}
-} // namespace
-
-HandlerScope::HandlerScope() { ++handlerDepth; }
-
-HandlerScope::~HandlerScope()
-{
-    if (--handlerDepth > screenBase)
-        return;
-    registry::showOnScreen();
-    if (handlerDepth == 0)
-        endWithoutVisibleWindow();
-}
-
-bool inHandler() { return handlerDepth > screenBase; }
-
-ModalScope::ModalScope() : savedBase_(screenBase)
-{
-    registry::showOnScreen();
-    screenBase = handlerDepth;
-    ++modalDepth;
-}
-
-ModalScope::~ModalScope()
-{
-    screenBase = savedBase_;
-    if (--modalDepth == 0)
-        registry::purgeLater(); // the windows closed while the loop ran
-}
-
-bool inModalLoop() { return modalDepth > 0; }
-
-void dispatch(const std::function<void()>& handler)
-{
-    auto report = [](const RuntimeException& error) {
-        if (currentApp)
-            currentApp->reportUnhandled(error);
-    };
-    HandlerScope scope;
-    try {
-        handler();
-    } catch (const RuntimeException& error) {
-        report(error);
-    } catch (const std::exception& error) {
-        report(RuntimeException(QString::fromLocal8Bit(error.what())));
-    } catch (...) {
-        report(RuntimeException(QStringLiteral("Unknown error")));
-    }
 }
 
 // --- Framework ----------------------------------------------------------------------

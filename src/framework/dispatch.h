@@ -4,6 +4,8 @@
 
 namespace fw {
 
+class RuntimeException;
+
 // Runs one event handler. Whatever escapes it goes to the application object's
 // unhandled-error handler; nothing is allowed to cross Qt's event loop.
 void dispatch(const std::function<void()>& handler);
@@ -42,5 +44,21 @@ private:
 
 // Whether a modal loop runs (a ModalScope is open).
 bool inModalLoop();
+
+// What the dispatcher asks of the code above it, which hands it in, so the
+// dispatcher knows neither windows nor the application object. Parts left
+// unset do nothing, as if no window were open or no application registered.
+struct ScreenHooks { // set by the window registry as a window is made
+    void (*catchUp)() = nullptr;    // the windows changed by handlers show their state
+    void (*purgeLater)() = nullptr; // the windows closed while a modal loop ran go
+    bool (*anyVisible)() = nullptr; // whether the user can see a window (shown or minimised)
+};
+void setScreenHooks(const ScreenHooks& hooks);
+
+struct ApplicationHooks { // set by the application object as it registers
+    std::function<void(const RuntimeException&)> reportUnhandled;
+    std::function<void()> quit; // ends the program as Quit(0) does
+};
+void setApplicationHooks(ApplicationHooks hooks);
 
 } // namespace fw

@@ -1,20 +1,13 @@
 #include "framework/window.h"
 
-#include "framework/application.h"
 #include "framework/clock.h"
 #include "framework/dispatch.h"
-#include "framework/layoutclasses.h"
 #include "framework/marks.h"
-#include "framework/menu.h"
 #include "framework/picture.h"
 #include "framework/widgets_p.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLayout>
 #include <QMainWindow>
 #include <QPainter>
@@ -25,6 +18,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
 #include <typeindex>
 #include <unordered_map>
 
@@ -123,10 +117,7 @@ std::vector<Window*>& changedWindows()
     static std::vector<Window*> changed;
     return changed;
 }
-PictureLookup pictureLookup = nullptr;
 } // namespace
-
-void setPictureLookup(PictureLookup lookup) { pictureLookup = lookup; }
 
 namespace registry {
 
@@ -200,9 +191,21 @@ void showOnScreen()
 
 } // namespace registry
 
+namespace {
+bool anyVisible()
+{
+    const std::vector<Window*> open = registry::windows();
+    return std::any_of(open.cbegin(), open.cend(), [](const Window* w) { return w->visible(); });
+}
+} // namespace
+
 // --- Window --------------------------------------------------------------------------
 
-Window::Window(const QString& layout) : layout_(layout), widget_(std::make_unique<WindowWidget>(*this)) {}
+Window::Window(const QString& layout) : layout_(layout), widget_(std::make_unique<WindowWidget>(*this))
+{
+    // The dispatcher brings the screen up to date and ends the program through the registry.
+    setScreenHooks({registry::showOnScreen, registry::purgeLater, anyVisible});
+}
 
 Window::~Window()
 {
@@ -526,223 +529,6 @@ void Window::create()
     FW_MARK(layout_ + QStringLiteral(": open handler"));
     Event_Open();
     FW_MARK(layout_ + QStringLiteral(": opened"));
-}
-
-// --- layout loading ----------------------------------------------------------------------
-
-// The generated bindings type a layout class's member as the framework type of the same name.
-#define FW_BINDABLE(cls)                                                                                               \
-    static_assert(std::is_base_of_v<Control, cls> || std::is_same_v<cls, Timer> || std::is_same_v<cls, HTTPSocket>);
-FW_LAYOUT_CLASSES(FW_BINDABLE)
-#undef FW_BINDABLE
-
-namespace {
-
-Color colorOf(const QJsonValue& v, Color fallback)
-{
-    if (!v.isString())
-        return fallback;
-    bool ok = false;
-    const uint rgb = v.toString().toUInt(&ok, 16);
-    return ok ? Color(rgb) : fallback;
-}
-
-Picture* pictureOf(const QJsonValue& v)
-{
-    if (!v.isString() || !pictureLookup)
-        return nullptr;
-    return pictureLookup(v.toString());
-}
-
-Font fontOf(const QJsonObject& o)
-{
-    return Font{o.value(u"font").toString(), o.value(u"size").toInt(), o.value(u"bold").toBool(),
-                o.value(u"italic").toBool(), o.value(u"underline").toBool()};
-}
-
-Align alignOf(const QJsonObject& o)
-{
-    const QString a = o.value(u"align").toString();
-    return a == u"center" ? Align::Center : a == u"right" ? Align::Right : a == u"left" ? Align::Left
-                                                                                        : Align::Default;
-}
-
-Bevel bevelOf(const QJsonObject& o)
-{
-    const QString b = o.value(u"bevel").toString();
-    return b == u"none" ? Bevel::None : b == u"roundedPicture" ? Bevel::RoundedPicture : Bevel::Standard;
-}
-
-QJsonObject readLayout(const QString& name)
-{
-    QFile file(QStringLiteral(":/layouts/%1.json").arg(name));
-    if (!file.open(QIODevice::ReadOnly))
-        throw RuntimeException(QStringLiteral("No layout \"%1\"").arg(name));
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    if (!doc.isObject())
-        throw RuntimeException(QStringLiteral("Layout \"%1\": %2").arg(name, error.errorString()));
-    return doc.object();
-}
-
-} // namespace
-
-void Window::build()
-{
-    const QJsonObject layout = readLayout(layout_);
-
-    setBackdrop(pictureOf(layout.value(u"backdrop")));
-    if (Application* app = Application::current()) {
-        if (layout.value(u"menuBar").toBool() && app->menuBar())
-            installMenuBar(*widget_, *app->menuBar());
-        app->addShortcutsTo(*widget_);
-    }
-
-    setTitle(layout.value(u"title").toString());
-    width_ = layout.value(u"width").toInt();
-    height_ = layout.value(u"height").toInt();
-    widget_->content->setFixedSize(width_, height_);
-    if (!layout.value(u"resizable").toBool())
-        widget_->layout()->setSizeConstraint(QLayout::SetFixedSize);
-    // A floating window is a utility window that the window manager keeps above the program's others.
-    const bool floating = layout.value(u"frame").toString() == u"floating";
-    Qt::WindowFlags flags = (floating ? Qt::Tool : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (layout.value(u"closeBox").toBool(true))
-        flags |= Qt::WindowCloseButtonHint;
-    if (layout.value(u"minimize").toBool(true))
-        flags |= Qt::WindowMinimizeButtonHint;
-    if (layout.value(u"maximize").toBool())
-        flags |= Qt::WindowMaximizeButtonHint;
-    widget_->setWindowFlags(flags);
-    // Frame 1, a movable modal window: while it is shown the other windows take
-    // no input, yet showing it returns at once, so no handler waits for it.
-    if (layout.value(u"frame").toInt() == 1)
-        widget_->setWindowModality(Qt::ApplicationModal);
-    setBackColor(colorOf(layout.value(u"backColor"), Color(0xFFFFFF)));
-    setHasBackColor(layout.value(u"hasBackColor").toBool());
-    layoutVisible_ = layout.value(u"visible").toBool(true);
-    // A window that must not take the keyboard from the one the user types in.
-    widget_->setAttribute(Qt::WA_ShowWithoutActivating, !layout.value(u"takesFocus").toBool(true));
-
-    for (const QJsonValue& entry : layout.value(u"controls").toArray()) {
-        const QJsonObject o = entry.toObject();
-        const QString cls = o.value(u"class").toString();
-        const QString name = o.value(u"name").toString();
-        if (byName_.contains(name) || timer(name) || socket(name))
-            throw RuntimeException(QStringLiteral("Layout \"%1\": two controls named \"%2\"").arg(layout_, name));
-
-        if (cls == u"Timer") {
-            timers_.push_back(std::make_unique<Timer>(name, o.value(u"mode").toInt(), o.value(u"period").toInt()));
-            continue;
-        }
-        if (cls == u"HTTPSocket") {
-            sockets_.push_back(std::make_unique<HTTPSocket>(name));
-            continue;
-        }
-
-        std::unique_ptr<Control> made;
-        const Font font = fontOf(o);
-        if (cls == u"StaticText") {
-            auto c = std::make_unique<StaticText>(*this, name);
-            c->setFont(font);
-            c->setAlignment(alignOf(o));
-            c->setMultiline(o.value(u"multiline").toBool());
-            c->setTextColor(colorOf(o.value(u"textColor"), Color(0x000000)));
-            c->setText(o.value(u"text").toString());
-            made = std::move(c);
-        } else if (cls == u"EditField") {
-            auto c = std::make_unique<EditField>(*this, name, o.value(u"multiline").toBool());
-            c->setFont(font);
-            c->setAlignment(alignOf(o));
-            c->setTextColor(colorOf(o.value(u"textColor"), Color(0x000000)));
-            c->setBackColor(colorOf(o.value(u"backColor"), Color(0xFFFFFF)));
-            c->setBorder(o.value(u"border").toBool(true));
-            c->setReadOnly(o.value(u"readOnly").toBool());
-            c->setScrollbarVertical(o.value(u"scrollbar").toBool());
-            c->setLimitText(o.value(u"limit").toInt());
-            c->setPassword(o.value(u"password").toBool());
-            c->setText(o.value(u"text").toString());
-            made = std::move(c);
-        } else if (cls == u"PushButton") {
-            auto c = std::make_unique<PushButton>(*this, name);
-            c->setFont(font);
-            c->setCaption(o.value(u"caption").toString());
-            c->setDefault(o.value(u"default").toBool());
-            made = std::move(c);
-        } else if (cls == u"BevelButton") {
-            auto c = std::make_unique<BevelButton>(*this, name);
-            c->setFont(font);
-            c->setCaption(o.value(u"caption").toString());
-            c->setBevel(bevelOf(o));
-            made = std::move(c);
-        } else if (cls == u"CheckBox") {
-            auto c = std::make_unique<CheckBox>(*this, name);
-            c->setFont(font);
-            c->setCaption(o.value(u"caption").toString());
-            made = std::move(c);
-        } else if (cls == u"Canvas") {
-            auto c = std::make_unique<Canvas>(*this, name);
-            c->setBackdrop(pictureOf(o.value(u"backdrop")));
-            made = std::move(c);
-        } else if (cls == u"RoundRectangle" || cls == u"Rectangle") {
-            auto c = cls == u"Rectangle" ? std::make_unique<Rectangle>(*this, name)
-                                         : std::make_unique<RoundRectangle>(*this, name);
-            c->setFillColor(colorOf(o.value(u"fill"), Color(0xFFFFFF)));
-            c->setBorderColor(colorOf(o.value(u"border"), Color(0x000000)));
-            c->setBorderWidth(o.value(u"borderWidth").toInt(1));
-            made = std::move(c);
-        } else if (cls == u"TabPanel") {
-            // The page names: a list, or one text with a carriage return between names.
-            const QJsonValue names = o.value(u"pages");
-            QStringList pages = names.isString() ? names.toString().split(u'\r') : QStringList();
-            for (const QJsonValue& p : names.toArray())
-                pages.append(p.toString());
-            made = std::make_unique<TabPanel>(*this, name, pages);
-        } else {
-            throw RuntimeException(QStringLiteral("Layout \"%1\": unknown class \"%2\"").arg(layout_, cls));
-        }
-
-        Control* c = made.get();
-        const QJsonArray rect = o.value(u"rect").toArray();
-        c->left_ = rect.at(0).toInt();
-        c->top_ = rect.at(1).toInt();
-        c->width_ = rect.at(2).toInt();
-        c->height_ = rect.at(3).toInt();
-        c->widget()->setGeometry(c->left_, c->top_, c->width_, c->height_);
-        c->visible_ = o.value(u"visible").toBool(true);
-        if (o.contains(u"helpTag"))
-            c->setHelpTag(o.value(u"helpTag").toString());
-        // Fitting a text and sizing an icon need the control's geometry.
-        if (auto* label = dynamic_cast<StaticText*>(c); label && o.value(u"shrinkToFit").toBool())
-            label->setShrinkToFit(true);
-        if (auto* bevel = dynamic_cast<BevelButton*>(c))
-            bevel->setIcon(pictureOf(o.value(u"icon")));
-        Control* holder = nullptr;
-        if (o.contains(u"holder")) {
-            holder = control(o.value(u"holder").toString());
-            if (!holder)
-                throw RuntimeException(QStringLiteral("Layout \"%1\": \"%2\" is held by an unknown control")
-                                           .arg(layout_, name));
-        }
-        c->attach(holder, o.value(u"page").toInt(-1));
-        byName_.insert(name, c);
-        controls_.push_back(std::move(made));
-        FW_MARK(layout_ + QStringLiteral(": ") + name);
-    }
-
-    for (const QJsonValue& entry : layout.value(u"toolbar").toArray()) {
-        const QJsonObject o = entry.toObject();
-        auto item = std::make_unique<ToolItem>(*this, o.value(u"name").toString());
-        item->setEnabled(true);
-        item->setImage(pictureOf(o.value(u"image")));
-        item->setCaption(o.value(u"caption").toString());
-        item->setHelpTag(o.value(u"helpTag").toString());
-        toolItems_.push_back(std::move(item));
-    }
-
-    // "byWindowManager" (or none): where the window manager puts it.
-    if (layout.value(u"placement").toString() == u"centreOnScreen")
-        centreOnScreen();
 }
 
 void Window::centreOnScreen()

@@ -17,6 +17,8 @@
 #include <typeinfo>
 #include <vector>
 
+class QJsonObject;
+class QMainWindow;
 class QToolBar;
 class QWidget;
 
@@ -118,7 +120,13 @@ private:
         else
             return dynamic_cast<T*>(control(name));
     }
+    // The layout reader (layoutreader.cpp): the frame, then each control
+    // from its class's reader, placed as its entry says.
     void build();
+    void readFrame(const QJsonObject& layout);
+    void adopt(std::unique_ptr<Control> control, const QJsonObject& entry);
+    void adopt(std::unique_ptr<Timer> timer, const QJsonObject& entry);
+    void adopt(std::unique_ptr<HTTPSocket> socket, const QJsonObject& entry);
     void centreOnScreen();
     void screenLater();
     bool awaitingWindowManager() const;
@@ -194,5 +202,11 @@ W* existing()
 // Where layout pictures come from: a name to a picture (or nothing).
 using PictureLookup = Picture* (*)(const QString& name);
 void setPictureLookup(PictureLookup lookup);
+
+// What a window built from a layout takes from the application: the menu's
+// shortcuts, and the menu bar when its layout asks for one. The application
+// object sets it as it registers; without one a window gets neither.
+using WindowMenus = std::function<void(QMainWindow& window, bool withMenuBar)>;
+void setWindowMenus(WindowMenus menus);
 
 } // namespace fw
