@@ -3,6 +3,7 @@
 #include "framework/clock.h"
 #include "framework/dispatch.h"
 #include "framework/picture.h"
+#include "framework/window.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -123,18 +124,19 @@ std::function<void(const Value&)> toContext(QObject* context, std::function<void
 }
 } // namespace
 
-void ReadCredential(const QString& name, QObject* context, CredentialStore::ReadAnswer answer)
+void ReadCredential(const QString& name, const Window* context, CredentialStore::ReadAnswer answer)
 {
-    auto deliver = toContext<Credential>(context, std::move(answer));
+    auto deliver = toContext<Credential>(context ? context->topLevel() : nullptr, std::move(answer));
     if (!platform().credentials)
         deliver({Credential::Unreadable, {}});
     else
         platform().credentials->read(name, std::move(deliver));
 }
 
-void StoreCredential(const QString& name, const QString& value, QObject* context, CredentialStore::StoreAnswer answer)
+void StoreCredential(const QString& name, const QString& value, const Window* context,
+                     CredentialStore::StoreAnswer answer)
 {
-    auto deliver = toContext<bool>(context, [answer = std::move(answer)](const bool& stored) { answer(stored); });
+    auto deliver = toContext<bool>(context ? context->topLevel() : nullptr, [answer = std::move(answer)](const bool& stored) { answer(stored); });
     if (!platform().credentials)
         deliver(false);
     else

@@ -6,11 +6,10 @@
 #include <functional>
 #include <memory>
 
-class QObject;
-
 namespace fw {
 
 class Resources;
+class Window;
 
 // A modal message box with one text.
 class MessageBoxService {
@@ -91,10 +90,11 @@ void MsgBox(const QString& text);
 // Opens an http or https address in the browser, without the spaces, tabs and
 // line ends around it; anything else is not opened.
 bool ShowURL(const QString& address);
-// The answer runs as a handler while context lives (always, without one); no
+// The answer runs as a handler while the context window lives (always, without one); no
 // store answers as unreadable or failed.
-void ReadCredential(const QString& name, QObject* context, CredentialStore::ReadAnswer answer);
-void StoreCredential(const QString& name, const QString& value, QObject* context, CredentialStore::StoreAnswer answer);
+void ReadCredential(const QString& name, const Window* context, CredentialStore::ReadAnswer answer);
+void StoreCredential(const QString& name, const QString& value, const Window* context,
+                     CredentialStore::StoreAnswer answer);
 // Runs the event loop, windows painting and handlers running, until done()
 // holds or ms have passed on the framework's clock; whether done() held.
 bool WaitFor(const std::function<bool()>& done, int ms);

@@ -7,8 +7,6 @@
 #include "windows/maincalc.h"
 #include "windows/noticealert.h"
 
-#include <QWidget>
-
 namespace {
 const QString passwordItem = QStringLiteral("twitterAccountPassword");
 const QString legacyPassword = QStringLiteral("twitPassword");
@@ -52,7 +50,7 @@ void prefswindow::Event_Open()
         twitterUsername->setText(username);
 
     passwordAwaited_ = true;
-    fw::ReadCredential(passwordItem, topLevel(), [this](const fw::Credential& stored) { passwordRead(stored); });
+    fw::ReadCredential(passwordItem, this, [this](const fw::Credential& stored) { passwordRead(stored); });
 }
 
 // Fills the field unless the user has typed in it meanwhile. An unreadable
@@ -131,7 +129,7 @@ void prefswindow::PushButton8_Action()
         && PreferencesFile::GetPreff(QStringLiteral("twitUsername")) != username)
         notSaved << QStringLiteral("Your Twitter user name was not saved") + fileRefused;
     const quint64 edits = loginEdits_;
-    fw::StoreCredential(passwordItem, twitterPassword->text(), topLevel(), [this, edits, notSaved](bool stored) mutable {
+    fw::StoreCredential(passwordItem, twitterPassword->text(), this, [this, edits, notSaved](bool stored) mutable {
         if (!stored)
             notSaved << QStringLiteral("Your Twitter password was not saved: the desktop keyring is missing, locked "
                                        "or did not answer. It was not written anywhere else.");
