@@ -203,7 +203,7 @@ private slots:
         } else {
             QVERIFY(testing::xdotool(testing::clickOn(answer == u"YES" ? *check.PushButton1 : *check.PushButton2)));
         }
-        QTRY_VERIFY(check.closed());
+        QTRY_COMPARE(fw::existing<resetprogramcheck>(), nullptr); // closed, and deleted by the event loop
         QCOMPARE(startup::app()->quitStatus(), std::nullopt);
         maincalc* calc = fw::existing<maincalc>();
         QVERIFY(calc && calc->visible());
