@@ -66,10 +66,12 @@ fi
 stopped() { ! running; }
 has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
 for _ in 1 2 3 4 5 6 7 8 9 10; do
+    stopped && break
     xdotool windowfocus "$window" 2>/dev/null || true
     within 5 has_focus || continue
     xdotool key --clearmodifiers ctrl+q 2>/dev/null || true
-    within 1 stopped && break
+    # A loaded machine (or a sanitizer's check at exit) may take a while to end.
+    within 10 stopped && break
 done
 stopped || fail "the program did not quit on Ctrl+Q"
 

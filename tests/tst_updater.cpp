@@ -396,6 +396,7 @@ private slots:
         versionupdate& w = getUpdate();
         QTRY_COMPARE(w.updatedetails->text(), details);
         QTRY_COMPARE(w.macurl->text(), site.download);
+        QTRY_VERIFY(!w.getupdatedetails->busy() && !w.getmacurl->busy() && !w.getpcurl->busy()); // all three answered
         testing::click(*w.BevelButton2);
         updateinstructions& instructions = *fw::existing<updateinstructions>();
 
