@@ -27,71 +27,76 @@ void runWaiting();
 // Watches the whole application for the first paint of a window.
 class Watcher final : public QObject {
 protected:
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-      qApp->removeEventFilter(this);
-      // Zero time-out: runs once the whole paint pass, with its flush, is over.
-      QTimer::singleShot(0, qApp, runWaiting);
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            qApp->removeEventFilter(this);
+            // Zero time-out: runs once the whole paint pass, with its flush, is over.
+            QTimer::singleShot(0, qApp, runWaiting);
+        }
+        return false;
     }
-    return false;
-  }
 };
 
-Watcher *watcher = nullptr;
+Watcher* watcher = nullptr;
 
-void runWaiting() {
-  if (done)
-    return;
-  done = true;
-  if (watcher) {
-    qApp->removeEventFilter(watcher);
-    watcher->deleteLater();
-    watcher = nullptr;
-  }
-  // Work run here may ask for more: it runs at once, after the work already
-  // waiting.
-  for (size_t i = 0; i < waiting.size(); ++i) {
-    auto [context, work] = std::move(waiting[i]);
-    if (context)
-      work();
-  }
-  waiting.clear();
+void runWaiting()
+{
+    if (done)
+        return;
+    done = true;
+    if (watcher) {
+        qApp->removeEventFilter(watcher);
+        watcher->deleteLater();
+        watcher = nullptr;
+    }
+    // Work run here may ask for more: it runs at once, after the work already
+    // waiting.
+    for (size_t i = 0; i < waiting.size(); ++i) {
+        auto [context, work] = std::move(waiting[i]);
+        if (context)
+            work();
+    }
+    waiting.clear();
 }
 
-bool windowOnItsWay() {
-  for (Window *w : registry::windows())
-    if (w->visible() && !w->minimized() && !w->closed())
-      return true;
-  return false;
+bool windowOnItsWay()
+{
+    for (Window* w : registry::windows())
+        if (w->visible() && !w->minimized() && !w->closed())
+            return true;
+    return false;
 }
 
 // Once the handlers that asked are over, the screen shows what they did: with
 // no window painting there, nothing waits.
-void checkScreen() {
-  if (done)
-    return;
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (w->isVisible() && !w->isMinimized())
-      return;
-  runWaiting();
+void checkScreen()
+{
+    if (done)
+        return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->isMinimized())
+            return;
+    runWaiting();
 }
 
 } // namespace
 
 bool passed() { return done; }
 
-void later(QObject *context, std::function<void()> work) {
-  if (done || !qApp || (waiting.empty() && !windowOnItsWay())) {
-    work();
-    return;
-  }
-  if (waiting.empty()) {
-    watcher = new Watcher;
-    qApp->installEventFilter(watcher);
-    QTimer::singleShot(0, qApp, checkScreen);
-    QTimer::singleShot(longestWait, qApp, runWaiting);
-  }
-  waiting.emplace_back(context, std::move(work));
+void later(QObject* context, std::function<void()> work)
+{
+    if (done || !qApp || (waiting.empty() && !windowOnItsWay())) {
+        work();
+        return;
+    }
+    if (waiting.empty()) {
+        watcher = new Watcher;
+        qApp->installEventFilter(watcher);
+        QTimer::singleShot(0, qApp, checkScreen);
+        QTimer::singleShot(longestWait, qApp, runWaiting);
+    }
+    waiting.emplace_back(context, std::move(work));
 }
 
 } // namespace fw::firstframe

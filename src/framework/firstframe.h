@@ -12,7 +12,7 @@ namespace fw::firstframe {
 // Runs the work at once when the first frame is behind, or when no window is
 // on its way to the screen; otherwise just after the first paint, in the order
 // asked. Work whose context has gone by then never runs.
-void later(QObject *context, std::function<void()> work);
+void later(QObject* context, std::function<void()> work);
 
 // Whether the first frame has been painted.
 bool passed();
