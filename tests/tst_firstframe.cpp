@@ -33,6 +33,7 @@ protected:
     }
     void Event_Open() override
     {
+        first->Get(serverBase + QStringLiteral("/abandoned")); // the next request on the socket abandons it
         first->Get(serverBase + QStringLiteral("/a"));
         second->Get(serverBase + QStringLiteral("/b"));
         happened.append(QStringLiteral("opened, busy %1 %2").arg(first->busy()).arg(second->busy()));
@@ -60,7 +61,8 @@ class FirstFrameTest : public QObject {
     Q_OBJECT
 private slots:
     // The program's first window: nothing reaches the server before its first
-    // paint; then both requests, in order, and their pages.
+    // paint; then both requests, in order, and their pages. A request abandoned
+    // before it is never sent.
     void requestsWaitForTheFirstPaint()
     {
         testing::Program program;
@@ -84,6 +86,7 @@ private slots:
         QVERIFY2(happened.indexOf("sent /a") < happened.indexOf("sent /b"), qPrintable(happened.join(", ")));
         QVERIFY(happened.indexOf("sent /a") < happened.indexOf("page /a"));
         QVERIFY(happened.indexOf("sent /b") < happened.indexOf("page /b"));
+        QVERIFY(!happened.contains("sent /abandoned"));
         // After the first frame, a request goes out at once: the window is busy and
         // the server hears it.
         happened.clear();
@@ -91,8 +94,7 @@ private slots:
         QTRY_COMPARE(happened, QStringList({"sent /a", "page /a"}));
     }
 
-    // A request made with no window on its way to the screen goes out at once,
-    // and a request abandoned before the first frame is never sent.
+    // A request made with no window on its way to the screen goes out at once.
     void noWindowNoWait()
     {
         testing::Program program;
