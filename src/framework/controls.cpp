@@ -517,8 +517,7 @@ protected:
             painter.setClipPath(face);
             painter.fillRect(rect(), palette().button());
             if (icon) {
-                const QPixmap& pixmap = icon->pixmap();
-                painter.drawPixmap((width() - pixmap.width()) / 2, (height() - pixmap.height()) / 2, pixmap);
+                icon->drawAt(painter, (width() - icon->width()) / 2, (height() - icon->height()) / 2);
             }
             painter.setFont(font());
             painter.setPen(palette().buttonText().color());
@@ -629,7 +628,7 @@ void PictureWidget::paintEvent(QPaintEvent*)
     if (!picture)
         return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture->pixmap());
+    picture->drawAt(painter, 0, 0);
 }
 
 Canvas::Canvas(Window& window, const QString& name) : Control(window, name)

@@ -1,6 +1,7 @@
 #include "framework/http.h"
 
 #include "framework/dispatch.h"
+#include "framework/firstframe.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -185,7 +186,10 @@ void HTTPSocket::start(const QByteArray& verb, const QString& address, const QBy
         QMetaObject::invokeMethod(&r.context, [this] { fail(HttpError::Unsupported); }, Qt::QueuedConnection);
         return;
     }
-    send({});
+    // The stall time counts from here. The network manager is made, and the
+    // request sent, once the first frame is painted: it shows nothing there.
+    progressed();
+    firstframe::later(&r.context, [this] { send({}); });
 }
 
 void HTTPSocket::send(const QByteArray& authorization)

@@ -3,6 +3,7 @@
 #include "framework/rawpicture.h"
 
 #include <QBitmap>
+#include <QPainter>
 #include <QResource>
 
 #include <cstring>
@@ -24,6 +25,16 @@ const QPixmap& Picture::pixmap() const
             pixmap_.setMask(pixmap_.createMaskFromColor(Qt::white));
     }
     return pixmap_;
+}
+
+void Picture::drawAt(QPainter& painter, int x, int y) const
+{
+    // A copy into a pixmap (and its upload, on a window system) buys nothing for
+    // a picture drawn as it is: the raster engine draws the image the same.
+    if (transparent_ == 1)
+        painter.drawPixmap(x, y, pixmap());
+    else
+        painter.drawImage(x, y, image_);
 }
 
 std::unique_ptr<Picture> QtResources::picture(int id)

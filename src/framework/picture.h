@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class QPainter;
+
 namespace fw {
 
 // A picture from the application's resources. With the transparency flag set
@@ -21,6 +23,9 @@ public:
 
     // What is drawn: the image, with white made transparent when the flag is 1.
     const QPixmap& pixmap() const;
+    // Draws it with its top left corner at (x, y): straight from the image,
+    // unless white has to be made transparent.
+    void drawAt(QPainter& painter, int x, int y) const;
 
 private:
     QImage image_;

@@ -37,7 +37,7 @@ protected:
         if (window_.hasBackColor())
             painter.fillRect(rect(), toQColor(window_.backColor()));
         if (Picture* backdrop = window_.backdrop())
-            painter.drawPixmap(0, 0, backdrop->pixmap());
+            backdrop->drawAt(painter, 0, 0);
     }
 
 private:
