@@ -127,13 +127,15 @@ public:
 private:
     struct Request;
     void start(const QByteArray& verb, const QString& url, const QByteArray& body);
-    void send(const QByteArray& authorization);
+    void send();
     void abandon();
-    void received();
-    void finished();
-    void fail(int code);
     void progressed();
-    void headersArrived();
+    void received();
+    bool takeLine(const QByteArray& line);
+    bool headEnded();
+    void ended();
+    void answered();
+    void fail(int code);
 
     QString name_;
     Timer stall_; // runs while a request waits; restarted by every sign of progress
