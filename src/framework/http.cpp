@@ -11,7 +11,6 @@
 
 #include <zlib.h>
 
-#include <optional>
 #include <utility>
 
 namespace fw {
@@ -199,8 +198,7 @@ void HTTPSocket::start(const QByteArray& verb, const QString& address, const QBy
     r.address = address;
     r.headers = headers_;
     r.body = body;
-    // The caller has encoded the address already: parse it strictly, recode
-    // nothing.
+    // The caller has encoded the address already: parse it strictly, recode nothing.
     r.url = QUrl(address, QUrl::StrictMode);
     r.url.setUserInfo({}); // credentials go only where a 401 asks for them
     const bool web = r.url.scheme() == u"http" || r.url.scheme() == u"https";
@@ -212,35 +210,9 @@ void HTTPSocket::start(const QByteArray& verb, const QString& address, const QBy
     send();
 }
 
-// Opens a connection of its own for the request (Connection: close) and sends
-// it once it stands.
-void HTTPSocket::send()
+// The request's bytes: request line, header lines, body. An http proxy gets the whole address.
+QByteArray HTTPSocket::requestBytes(const Request& r, bool viaProxy)
 {
-    Request& r = *request_;
-    r.dropSocket();
-    r.stage = Request::Stage::StatusLine;
-    r.pending.clear();
-    r.headSize = 0;
-    r.answerHeaders.clear();
-    r.received.clear();
-
-    const bool tls = r.url.scheme() == u"https";
-    const quint16 port = quint16(r.url.port(tls ? 443 : 80));
-    QString host = r.url.host();
-    quint16 hostPort = port;
-    // Plain http goes to an http proxy as a whole address; anything else goes
-    // through the proxy's tunnel.
-    QNetworkProxy proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(r.url)).value(0);
-    const bool viaProxy =
-        !tls && (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::HttpCachingProxy);
-    if (viaProxy) {
-        host = proxy.hostName();
-        hostPort = proxy.port();
-        proxy = QNetworkProxy(QNetworkProxy::NoProxy);
-    } else if (proxy.type() != QNetworkProxy::HttpProxy && proxy.type() != QNetworkProxy::Socks5Proxy) {
-        proxy = QNetworkProxy(QNetworkProxy::NoProxy);
-    }
-
     QByteArray target = viaProxy ? r.url.toEncoded(QUrl::RemoveFragment)
                                  : r.url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
     if (!target.startsWith('/') && !viaProxy)
@@ -256,10 +228,41 @@ void HTTPSocket::send()
     setHeader(lines, "Connection", "close");
     if (headerValue(r.headers, u"User-Agent").isEmpty())
         setHeader(lines, "User-Agent", "Ombrelux");
-    r.request = r.verb + ' ' + target + " HTTP/1.1\r\n";
+    QByteArray request = r.verb + ' ' + target + " HTTP/1.1\r\n";
     for (const auto& [name, value] : std::as_const(lines))
-        r.request += name + ": " + value + "\r\n";
-    r.request += "\r\n" + r.body;
+        request += name + ": " + value + "\r\n";
+    return request + "\r\n" + r.body;
+}
+
+// Opens a connection of its own for the request (Connection: close) and sends
+// it once it stands.
+void HTTPSocket::send()
+{
+    Request& r = *request_;
+    r.dropSocket();
+    r.stage = Request::Stage::StatusLine;
+    r.pending.clear();
+    r.headSize = 0;
+    r.answerHeaders.clear();
+    r.received.clear();
+
+    const bool tls = r.url.scheme() == u"https";
+    QString host = r.url.host();
+    quint16 port = quint16(r.url.port(tls ? 443 : 80));
+    // Plain http goes to an http proxy as a whole address; anything else goes
+    // through the proxy's tunnel.
+    QNetworkProxy proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(r.url)).value(0);
+    const bool viaProxy =
+        !tls && (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::HttpCachingProxy);
+    if (viaProxy) {
+        host = proxy.hostName();
+        port = proxy.port();
+        proxy = QNetworkProxy(QNetworkProxy::NoProxy);
+    } else if (proxy.type() != QNetworkProxy::HttpProxy && proxy.type() != QNetworkProxy::Socks5Proxy) {
+        proxy = QNetworkProxy(QNetworkProxy::NoProxy);
+    }
+
+    r.request = requestBytes(r, viaProxy);
 
     QSslSocket* secure = tls ? new QSslSocket : nullptr;
     QTcpSocket* socket = tls ? secure : new QTcpSocket;
@@ -284,9 +287,9 @@ void HTTPSocket::send()
             fail(codeOf(error));
     });
     if (tls)
-        secure->connectToHostEncrypted(host, hostPort); // the peer verified against the system's CAs
+        secure->connectToHostEncrypted(host, port); // the peer verified against the system's CAs
     else
-        socket->connectToHost(host, hostPort);
+        socket->connectToHost(host, port);
     progressed();
 }
 
