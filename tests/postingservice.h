@@ -28,7 +28,7 @@ struct PostingService {
                QByteArray::number(server.port()) +
                "\r\nAccept: */*\r\nAccept-Language: en\r\nCache-Control: no-cache\r\n"
                "Content-type: application/x-www-form-urlencoded\r\nContent-Length: 0\r\n"
-               "Connection: Keep-Alive\r\nAccept-Encoding: zstd, br, gzip, deflate\r\nUser-Agent: Mozilla/5.0\r\n\r\n";
+               "Connection: close\r\nUser-Agent: Ombrelux\r\n\r\n";
     }
 };
 

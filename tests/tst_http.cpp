@@ -52,7 +52,7 @@ protected:
 
 const QString limitBody = QString(int(fw::HttpBodyLimit), u'a');
 
-// Header lines with names of their own (Qt joins lines of the same name into one).
+// Header lines with names of their own.
 QList<QByteArray> fillerLines(int count)
 {
     QList<QByteArray> lines;
@@ -150,9 +150,8 @@ private slots:
             << page << Answer::closeAtOnce() << true << "error" << fw::HttpError::Closed << "";
         QTest::newRow("closes after reading the request")
             << page << Answer::closeAtOnce() << false << "error" << fw::HttpError::Closed << "";
-        // Qt sends the request again a few times, then calls the answer a closed connection.
         QTest::newRow("garbage instead of a status line")
-            << page << Answer::raw("SSH-2.0-OpenSSH_9.2p1\r\n") << false << "error" << fw::HttpError::Closed << "";
+            << page << Answer::raw("SSH-2.0-OpenSSH_9.2p1\r\n") << false << "error" << fw::HttpError::Protocol << "";
         QTest::newRow("TLS to a server that does not speak it")
             << QStringLiteral("https://127.0.0.1:{port}/page") << Answer::raw("HTTP/1.1 400 Bad Request\r\n\r\n")
             << true << "error" << fw::HttpError::Tls << "";
@@ -212,8 +211,8 @@ private slots:
         QTest::newRow("accepts and never answers") << Answer::silent() << false;
         QTest::newRow("part of the body, then nothing")
             << Answer::silent("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n12345") << false;
-        // Qt shows no progress while it reads header lines: the time-out ends a line that never
-        // ends (here 1 KiB every 30 ms, for a minute).
+        // A header line that grows slowly (here 1 KiB every 30 ms) and stays within the limit
+        // for the time the test takes.
         QTest::newRow("a header line that never ends")
             << Answer::inPieces(QList<QByteArray>{"HTTP/1.1 200 OK\r\nX-Filler: "} +
                                 QList<QByteArray>(2000, QByteArray(1024, 'x')))
@@ -270,15 +269,15 @@ private slots:
         server.on("/page", Answer::page(200, "ok", {"Set-Cookie: session=1"}));
         auto& w = fw::ref<httptest>();
         const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(server.port()) + "\r\n";
-        const QByteArray qtOwn = "Connection: Keep-Alive\r\nAccept-Encoding: zstd, br, gzip, deflate\r\n"
-                                 "User-Agent: Mozilla/5.0\r\n\r\n";
+        // One request per connection, and no compression asked for.
+        const QByteArray own = "Connection: close\r\nUser-Agent: Ombrelux\r\n\r\n";
 
         // The query goes out as the caller encoded it.
         w.first->Get(server.url(QStringLiteral("/page?q=a%20b%0Ac%2Bd%25e%26f%3Dg+h&x=1")));
         QTRY_COMPARE(w.events.size(), 1);
         QCOMPARE(fw::headerValue(w.events.at(0).headers, u"SET-COOKIE"), QStringLiteral("session=1"));
         QCOMPARE(server.requests().at(0), "GET /page?q=a%20b%0Ac%2Bd%25e%26f%3Dg+h&x=1 HTTP/1.1\r\n" + host +
-                                              "Accept: */*\r\nAccept-Language: en\r\n" + qtOwn);
+                                              "Accept: */*\r\nAccept-Language: en\r\n" + own);
 
         // The program's headers stay for later requests; setting one again replaces it.
         w.first->SetRequestHeader(QStringLiteral("Cache-Control"), QStringLiteral("no-store"));
@@ -289,18 +288,71 @@ private slots:
         const QByteArray headers = host + "Accept: */*\r\nAccept-Language: en\r\ncache-control: no-cache\r\n"
                                           "Content-type: application/x-www-form-urlencoded\r\n";
         QCOMPARE(server.requests().at(1),
-                 "POST /page?status=caf%C3%A9 HTTP/1.1\r\n" + headers + "Content-Length: 0\r\n" + qtOwn);
+                 "POST /page?status=caf%C3%A9 HTTP/1.1\r\n" + headers + "Content-Length: 0\r\n" + own);
         w.first->Post(server.url(QStringLiteral("/page")), "line one\r\nline two\xC3\xA9");
         QTRY_COMPARE(w.events.size(), 3);
-        QCOMPARE(server.requests().at(2), "POST /page HTTP/1.1\r\n" + headers + "Content-Length: 20\r\n" + qtOwn +
+        QCOMPARE(server.requests().at(2), "POST /page HTTP/1.1\r\n" + headers + "Content-Length: 20\r\n" + own +
                                               "line one\r\nline two\xC3\xA9");
 
         // Without a Content-Type of the program's, a POST carries none.
         w.second->Post(server.url(QStringLiteral("/page")), "a=1");
         QTRY_COMPARE(w.events.size(), 4);
         QCOMPARE(server.requests().at(3), "POST /page HTTP/1.1\r\n" + host +
-                                              "Accept: */*\r\nAccept-Language: en\r\nContent-Length: 3\r\n" + qtOwn +
+                                              "Accept: */*\r\nAccept-Language: en\r\nContent-Length: 3\r\n" + own +
                                               "a=1");
+    }
+
+    void headerFloodIsCutOff_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<qint64>("sentAtMost"); // by the time the error comes; 0: no bound
+        // 'x' as fast as the connection takes it, until the client lets go.
+        QTest::newRow("a header line that never ends, sent fast")
+            << Answer::endlessAfter("HTTP/1.1 200 OK\r\nX-Filler: ") << qint64(0);
+        // 10 MB of header lines in 64 KiB pieces, a moment apart.
+        QList<QByteArray> pieces{"HTTP/1.1 200 OK\r\n"};
+        const QByteArray lines = ("X-Filler: " + QByteArray(1012, 'h') + "\r\n").repeated(64);
+        for (int i = 0; i < 160; ++i)
+            pieces.append(lines);
+        pieces.append("\r\nok");
+        QTest::newRow("10 MB of header lines") << Answer::inPieces(pieces) << 3 * fw::HttpHeaderLimit;
+    }
+
+    // Header lines are refused as they pass the limit, not once the server stops sending them.
+    void headerFloodIsCutOff()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(qint64, sentAtMost);
+        testing::Program program;
+        LoopbackServer server;
+        server.on("/page", answer);
+        auto& w = fw::ref<httptest>();
+        qint64 sentAtError = -1;
+        w.first->onError = [&](int code) {
+            w.events.append({QStringLiteral("first"), QStringLiteral("error"), code, {}, {}, {}});
+            sentAtError = server.bytesSent();
+        };
+        w.first->Get(server.url(QStringLiteral("/page")));
+        QTRY_COMPARE(w.events.size(), 1);
+        QCOMPARE(w.events.at(0).value, fw::HttpError::TooLarge);
+        QTRY_COMPARE(server.openConnections(), 0); // the client closed the connection
+        if (sentAtMost)
+            QVERIFY2(sentAtError <= sentAtMost, QByteArray::number(sentAtError).constData());
+    }
+
+    // Hundreds of header lines within the limit all reach the page event.
+    void manyHeaderLinesAreKept()
+    {
+        testing::Program program;
+        LoopbackServer server;
+        server.on("/page", Answer::page(200, "ok", fillerLines(500)));
+        auto& w = fw::ref<httptest>();
+        w.first->Get(server.url(QStringLiteral("/page")));
+        QTRY_COMPARE(w.events.size(), 1);
+        QCOMPARE(w.events.at(0).kind, QStringLiteral("page"));
+        QVERIFY(w.events.at(0).headers.size() >= 500);
+        QCOMPARE(fw::headerValue(w.events.at(0).headers, u"x-filler-0"), QStringLiteral("h"));
+        QCOMPARE(fw::headerValue(w.events.at(0).headers, u"X-Filler-499"), QStringLiteral("h"));
     }
 
     void heldAnswerLeavesTheWindowWorking()

@@ -3,14 +3,14 @@
 #include "framework/dispatch.h"
 #include "framework/firstframe.h"
 
-#include <QCoreApplication>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QNetworkProxy>
 #include <QPointer>
+#include <QSslSocket>
 #include <QStringDecoder>
 #include <QUrl>
+
+#include <zlib.h>
 
 #include <utility>
 
@@ -18,66 +18,74 @@ namespace fw {
 
 namespace {
 
-// Qt's network errors as the codes of the error event. An error that comes
-// with an HTTP status never gets here: that answer is a page.
-constexpr std::pair<QNetworkReply::NetworkError, int> errorCodes[] = {
-    {QNetworkReply::ConnectionRefusedError, HttpError::Refused},
-    {QNetworkReply::ProxyConnectionRefusedError, HttpError::Refused},
-    {QNetworkReply::RemoteHostClosedError, HttpError::Closed},
-    {QNetworkReply::ProxyConnectionClosedError, HttpError::Closed},
-    {QNetworkReply::HostNotFoundError, HttpError::HostNotFound},
-    {QNetworkReply::ProxyNotFoundError, HttpError::HostNotFound},
-    {QNetworkReply::TimeoutError, HttpError::TimedOut},
-    {QNetworkReply::ProxyTimeoutError, HttpError::TimedOut},
-    {QNetworkReply::SslHandshakeFailedError, HttpError::Tls},
-    {QNetworkReply::ProtocolFailure, HttpError::Protocol},
-    {QNetworkReply::ProtocolUnknownError, HttpError::Unsupported},
-    {QNetworkReply::ProtocolInvalidOperationError, HttpError::Unsupported},
-    // Everything else, TemporaryNetworkFailureError and UnknownNetworkError
-    // among them, is HttpError::Other.
+// The socket's errors as the codes of the error event. A close by the server
+// never gets here: it may end a body, so the parser judges it.
+constexpr std::pair<QAbstractSocket::SocketError, int> errorCodes[] = {
+    {QAbstractSocket::ConnectionRefusedError, HttpError::Refused},
+    {QAbstractSocket::ProxyConnectionRefusedError, HttpError::Refused},
+    {QAbstractSocket::ProxyConnectionClosedError, HttpError::Closed},
+    {QAbstractSocket::HostNotFoundError, HttpError::HostNotFound},
+    {QAbstractSocket::ProxyNotFoundError, HttpError::HostNotFound},
+    {QAbstractSocket::SocketTimeoutError, HttpError::TimedOut},
+    {QAbstractSocket::ProxyConnectionTimeoutError, HttpError::TimedOut},
+    {QAbstractSocket::SslHandshakeFailedError, HttpError::Tls}, {QAbstractSocket::SslInternalError, HttpError::Tls},
+    {QAbstractSocket::SslInvalidUserDataError, HttpError::Tls},
+    {QAbstractSocket::ProxyProtocolError, HttpError::Protocol},
+    // Everything else is HttpError::Other.
 };
 
-int codeOf(QNetworkReply::NetworkError error)
+int codeOf(QAbstractSocket::SocketError error)
 {
-    for (const auto& [qtError, code] : errorCodes)
-        if (qtError == error)
+    for (const auto& [socketError, code] : errorCodes)
+        if (socketError == error)
             return code;
     return HttpError::Other;
 }
 
-// The program's one network access manager, made at the first request and
-// gone with the application object.
-QNetworkAccessManager* manager = nullptr;
-
-void dropManager()
-{
-    delete manager;
-    manager = nullptr;
-}
-
-QNetworkAccessManager& network()
-{
-    if (!manager) {
-        manager = new QNetworkAccessManager;
-        qAddPostRoutine(dropManager);
-    }
-    return *manager;
-}
-
+// What the socket holds of an answer not yet taken apart; the parser takes
+// it in pieces, so a sender that never stops cannot fill memory.
 constexpr qint64 readAhead = 64 * 1024;
 
-// Whether Qt's error for an answer with an error status says it broke on the
-// way: the network-level ones, and a body that could not be taken apart. Qt's
-// other errors of such an answer only name its status.
-bool cutShort(QNetworkReply::NetworkError error)
-{
-    return (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError) ||
-           error == QNetworkReply::ProtocolFailure;
-}
+// The longest line of a chunk's size (extensions included).
+constexpr qsizetype chunkLineLimit = 1024;
 
 QByteArray basicAuthorization(const QString& user, const QString& password)
 {
     return "Basic " + (user.toUtf8() + ':' + password.toUtf8()).toBase64();
+}
+
+void setHeader(QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& name, const QByteArray& value)
+{
+    for (auto& header : headers)
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
+            header = {name, value};
+            return;
+        }
+    headers.append({name, value});
+}
+
+// A body the server compressed though we asked for nothing of the kind
+// (zlib or gzip framing), inflated to at most HttpBodyLimit; the error code
+// otherwise.
+std::pair<QByteArray, int> inflated(const QByteArray& data)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 32) != Z_OK)
+        return {{}, HttpError::Other};
+    QByteArray out(HttpBodyLimit + 1, Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = inflate(&stream, Z_FINISH);
+    const qint64 size = qint64(stream.total_out);
+    inflateEnd(&stream);
+    if (size > HttpBodyLimit)
+        return {{}, HttpError::TooLarge};
+    if (result != Z_STREAM_END)
+        return {{}, HttpError::Other};
+    out.truncate(size);
+    return {out, 0};
 }
 
 } // namespace
@@ -103,28 +111,41 @@ bool mayCarryCredentials(const QUrl& url)
     return address.setAddress(host) && address.isLoopback();
 }
 
-// The request in flight, everything needed to send it again after a 401.
+// The request in flight, everything needed to send it again after a 401, and
+// the answer as far as it has been taken apart.
 struct HTTPSocket::Request {
+    enum class Stage { StatusLine, HeaderLines, Body, ChunkSize, ChunkData, ChunkEnd, Trailers };
+
     QByteArray verb;
     QString address; // as the program gave it, for the page event
     QUrl url;
     HttpHeaders headers; // the program's, as they were when the request started
     QByteArray body;
+    QByteArray authorization;
+
+    QPointer<QTcpSocket> socket;
+    QByteArray request; // written once the connection stands
+    QObject context;    // receives the socket's signals and queued calls; they end
+                        // with it
+
+    Stage stage = Stage::StatusLine;
+    QByteArray pending;  // arrived, not yet taken apart
+    qint64 headSize = 0; // status and header lines so far, line ends counted
+    int status = 0;
+    HttpHeaders answerHeaders;
+    qint64 left = -1; // of the body or of the chunk; -1: until the server closes
     QByteArray received;
-    QPointer<QNetworkReply> reply;
-    QObject context; // receives the reply's signals and queued calls; they end with it
 
-    ~Request() { dropReply(); }
+    ~Request() { dropSocket(); }
 
-    void dropReply()
+    void dropSocket()
     {
-        if (!reply)
+        if (!socket)
             return;
-        QObject::disconnect(reply, nullptr, &context, nullptr);
-        if (!reply->isFinished()) // Qt warns of an abort after the end
-            reply->abort();
-        reply->deleteLater();
-        reply = nullptr;
+        QObject::disconnect(socket, nullptr, &context, nullptr);
+        socket->abort();
+        socket->deleteLater(); // it may be inside one of its own signals
+        socket = nullptr;
     }
 };
 
@@ -183,44 +204,96 @@ void HTTPSocket::start(const QByteArray& verb, const QString& address, const QBy
     r.url.setUserInfo({}); // credentials go only where a 401 asks for them
     const bool web = r.url.scheme() == u"http" || r.url.scheme() == u"https";
     if (!r.url.isValid() || !web || r.url.host().isEmpty()) {
-        QMetaObject::invokeMethod(&r.context, [this] { fail(HttpError::Unsupported); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &r.context, [this] { fail(HttpError::Unsupported); }, Qt::QueuedConnection);
         return;
     }
-    // The stall time counts from here. The network manager is made, and the
-    // request sent, once the first frame is painted: it shows nothing there.
+    // The stall time counts from here. The connection is made, and the request
+    // sent, once the first frame is painted: it shows nothing there.
     progressed();
-    firstframe::later(&r.context, [this] { send({}); });
+    firstframe::later(&r.context, [this] { send(); });
 }
 
-void HTTPSocket::send(const QByteArray& authorization)
+// The request's bytes: request line, header lines, body. An http proxy gets the whole address.
+QByteArray HTTPSocket::requestBytes(const Request& r, bool viaProxy)
+{
+    QByteArray target = viaProxy ? r.url.toEncoded(QUrl::RemoveFragment)
+                                 : r.url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (!target.startsWith('/') && !viaProxy)
+        target.prepend('/');
+    QList<QPair<QByteArray, QByteArray>> lines = {
+        {"Host", r.url.authority(QUrl::FullyEncoded).toLatin1()}, {"Accept", "*/*"}, {"Accept-Language", "en"}};
+    for (const auto& [name, value] : std::as_const(r.headers))
+        setHeader(lines, name.toLatin1(), value.toLatin1());
+    if (!r.authorization.isEmpty())
+        setHeader(lines, "Authorization", r.authorization);
+    if (r.verb != "GET")
+        setHeader(lines, "Content-Length", QByteArray::number(r.body.size()));
+    setHeader(lines, "Connection", "close");
+    if (headerValue(r.headers, u"User-Agent").isEmpty())
+        setHeader(lines, "User-Agent", "Ombrelux");
+    QByteArray request = r.verb + ' ' + target + " HTTP/1.1\r\n";
+    for (const auto& [name, value] : std::as_const(lines))
+        request += name + ": " + value + "\r\n";
+    return request + "\r\n" + r.body;
+}
+
+// Opens a connection of its own for the request (Connection: close) and sends
+// it once it stands.
+void HTTPSocket::send()
 {
     Request& r = *request_;
-    r.dropReply();
+    r.dropSocket();
+    r.stage = Request::Stage::StatusLine;
+    r.pending.clear();
+    r.headSize = 0;
+    r.answerHeaders.clear();
     r.received.clear();
 
-    QNetworkRequest request(r.url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setRawHeader("Accept", "*/*");
-    request.setRawHeader("Accept-Language", "en");
-    for (const auto& [name, value] : std::as_const(r.headers))
-        request.setRawHeader(name.toLatin1(), value.toLatin1());
-    if (!authorization.isEmpty())
-        request.setRawHeader("Authorization", authorization);
+    const bool tls = r.url.scheme() == u"https";
+    QString host = r.url.host();
+    quint16 port = quint16(r.url.port(tls ? 443 : 80));
+    // Plain http goes to an http proxy as a whole address; anything else goes
+    // through the proxy's tunnel.
+    QNetworkProxy proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(r.url)).value(0);
+    const bool viaProxy =
+        !tls && (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::HttpCachingProxy);
+    if (viaProxy) {
+        host = proxy.hostName();
+        port = proxy.port();
+        proxy = QNetworkProxy(QNetworkProxy::NoProxy);
+    } else if (proxy.type() != QNetworkProxy::HttpProxy && proxy.type() != QNetworkProxy::Socks5Proxy) {
+        proxy = QNetworkProxy(QNetworkProxy::NoProxy);
+    }
 
-    // A custom "POST" keeps Qt from adding a Content-Type of its own.
-    r.reply = r.verb == "GET" ? network().get(request) : network().sendCustomRequest(request, r.verb, r.body);
-    // Qt's network thread reads no further ahead than this, so a sender that never
-    // stops cannot keep it from taking an abort.
-    r.reply->setReadBufferSize(readAhead);
-    QObject::connect(r.reply, &QNetworkReply::readyRead, &r.context, [this] { received(); });
-    QObject::connect(r.reply, &QNetworkReply::finished, &r.context, [this] { finished(); });
-    QObject::connect(r.reply, &QNetworkReply::metaDataChanged, &r.context, [this] { headersArrived(); });
-    QObject::connect(r.reply, &QNetworkReply::uploadProgress, &r.context, [this] { progressed(); });
-    QObject::connect(r.reply, &QNetworkReply::downloadProgress, &r.context, [this] { progressed(); });
+    r.request = requestBytes(r, viaProxy);
+
+    QSslSocket* secure = tls ? new QSslSocket : nullptr;
+    QTcpSocket* socket = tls ? secure : new QTcpSocket;
+    r.socket = socket;
+    socket->setProxy(proxy);
+    socket->setReadBufferSize(readAhead);
+    const auto write = [this] {
+        progressed();
+        request_->socket->write(request_->request);
+    };
+    if (tls)
+        QObject::connect(secure, &QSslSocket::encrypted, &r.context, write);
+    else
+        QObject::connect(socket, &QTcpSocket::connected, &r.context, write);
+    QObject::connect(socket, &QTcpSocket::bytesWritten, &r.context, [this] { progressed(); });
+    QObject::connect(socket, &QTcpSocket::readyRead, &r.context, [this] { received(); });
+    QObject::connect(socket, &QTcpSocket::disconnected, &r.context, [this] { ended(); });
+    QObject::connect(socket, &QTcpSocket::errorOccurred, &r.context, [this](QAbstractSocket::SocketError error) {
+        if (error == QAbstractSocket::RemoteHostClosedError)
+            ended();
+        else
+            fail(codeOf(error));
+    });
+    if (tls)
+        secure->connectToHostEncrypted(host, port); // the peer verified against the system's CAs
+    else
+        socket->connectToHost(host, port);
     progressed();
 }
 
@@ -231,81 +304,202 @@ void HTTPSocket::progressed()
     stall_.setMode(1);
 }
 
-// Qt reads header lines without a limit on their size: past HttpHeaderLimit the
-// answer is refused, before its body is read.
-void HTTPSocket::headersArrived()
-{
-    progressed();
-    const QList<QNetworkReply::RawHeaderPair>& pairs = request_->reply->rawHeaderPairs();
-    qint64 size = 0;
-    for (const auto& [name, value] : pairs)
-        size += name.size() + 2 + value.size() + 2;
-    if (size > HttpHeaderLimit)
-        fail(HttpError::TooLarge);
-}
-
+// Takes apart what has arrived, as it arrives: the head is held to
+// HttpHeaderLimit and the body to HttpBodyLimit before more is read.
 void HTTPSocket::received()
 {
-    // The header lines are known by the first part of the body at the latest.
     const quint64 generation = generation_;
-    headersArrived();
-    if (generation != generation_)
-        return;
+    progressed();
     Request& r = *request_;
-    r.received += r.reply->read(HttpBodyLimit + 1 - r.received.size());
-    if (r.received.size() > HttpBodyLimit)
-        fail(HttpError::TooLarge);
+    r.pending += r.socket->readAll();
+    using Stage = Request::Stage;
+    while (generation == generation_) {
+        if (r.stage == Stage::Body || r.stage == Stage::ChunkData) {
+            const qsizetype take = r.left < 0 ? r.pending.size() : qsizetype(qMin<qint64>(r.left, r.pending.size()));
+            r.received += r.pending.left(take);
+            r.pending.remove(0, take);
+            if (r.received.size() > HttpBodyLimit)
+                return fail(HttpError::TooLarge);
+            if (r.left < 0)
+                return; // until the server closes
+            r.left -= take;
+            if (r.left > 0)
+                return;
+            if (r.stage == Stage::Body)
+                return answered();
+            r.stage = Stage::ChunkEnd;
+            continue;
+        }
+        const qsizetype end = r.pending.indexOf('\n');
+        const bool inHead = r.stage != Stage::ChunkSize && r.stage != Stage::ChunkEnd;
+        const qint64 lineSize = end < 0 ? r.pending.size() : end + 1;
+        if (inHead && r.headSize + lineSize > HttpHeaderLimit)
+            return fail(HttpError::TooLarge);
+        if (!inHead && lineSize > chunkLineLimit)
+            return fail(HttpError::Protocol);
+        if (end < 0)
+            return; // the line goes on
+        QByteArray line = r.pending.left(end).trimmed();
+        r.pending.remove(0, end + 1);
+        if (inHead)
+            r.headSize += lineSize;
+        if (!takeLine(line))
+            return;
+    }
 }
 
-void HTTPSocket::finished()
+// One line of the head or of the chunks' framing; false when the request ended
+// with it.
+bool HTTPSocket::takeLine(const QByteArray& line)
+{
+    Request& r = *request_;
+    using Stage = Request::Stage;
+    switch (r.stage) {
+    case Stage::StatusLine: {
+        // "HTTP/1.1 200 OK"
+        const QList<QByteArray> parts = line.split(' ');
+        bool number = false;
+        r.status = parts.value(1).toInt(&number);
+        if (!line.startsWith("HTTP/1.") || !number || parts.value(1).size() != 3 || r.status < 100)
+            return fail(HttpError::Protocol), false;
+        r.stage = Stage::HeaderLines;
+        return true;
+    }
+    case Stage::HeaderLines: {
+        if (!line.isEmpty()) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0)
+                return fail(HttpError::Protocol), false;
+            r.answerHeaders.append(
+                {QString::fromLatin1(line.left(colon).trimmed()), QString::fromLatin1(line.mid(colon + 1).trimmed())});
+            return true;
+        }
+        if (r.status < 200) { // an interim answer: the real one follows
+            r.stage = Stage::StatusLine;
+            r.answerHeaders.clear();
+            return true;
+        }
+        return headEnded();
+    }
+    case Stage::ChunkSize: {
+        bool number = false;
+        r.left = line.split(';').first().trimmed().toLongLong(&number, 16); // extensions ignored
+        if (!number || r.left < 0)
+            return fail(HttpError::Protocol), false;
+        if (r.received.size() + r.left > HttpBodyLimit)
+            return fail(HttpError::TooLarge), false;
+        r.stage = r.left == 0 ? Stage::Trailers : Stage::ChunkData;
+        return true;
+    }
+    case Stage::ChunkEnd:
+        if (!line.isEmpty())
+            return fail(HttpError::Protocol), false;
+        r.stage = Stage::ChunkSize;
+        return true;
+    case Stage::Trailers:
+        if (!line.isEmpty())
+            return true;
+        answered();
+        return false;
+    case Stage::Body:
+    case Stage::ChunkData:
+        break;
+    }
+    return true;
+}
+
+// The head is whole: the status decides whether a body is worth reading, and
+// how it ends.
+bool HTTPSocket::headEnded()
 {
     const quint64 generation = generation_;
-    received();
-    if (generation != generation_)
-        return; // the header lines or the body were too large
     Request& r = *request_;
-    const QVariant status = r.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        fail(codeOf(r.reply->error()));
-        return;
-    }
-    HttpHeaders headers;
-    for (const auto& [name, value] : r.reply->rawHeaderPairs())
-        headers.append({QString::fromLatin1(name), QString::fromLatin1(value)});
-
-    if (status.toInt() == 401 && onAuthenticationRequired && mayCarryCredentials(r.url)) {
+    if (r.status == 401 && onAuthenticationRequired && mayCarryCredentials(r.url)) {
         QString user, password;
         bool again = false;
-        dispatch([&] { again = onAuthenticationRequired(headers, user, password); });
+        dispatch([&] { again = onAuthenticationRequired(r.answerHeaders, user, password); });
         if (generation != generation_)
-            return; // the handler started another request or closed the window
+            return false; // the handler started another request or closed the window
         if (again) {
-            send(basicAuthorization(user, password));
-            return;
+            r.authorization = basicAuthorization(user, password);
+            send();
+            return false;
         }
     }
+    if ((r.status < 200 || r.status > 299) && !anyStatusIsAPage)
+        return fail(r.status), false;
 
-    const bool success = status.toInt() >= 200 && status.toInt() <= 299;
-    if (!success && !anyStatusIsAPage) {
-        fail(status.toInt());
-        return;
+    using Stage = Request::Stage;
+    const QString coding = headerValue(r.answerHeaders, u"Transfer-Encoding");
+    const QString length = headerValue(r.answerHeaders, u"Content-Length");
+    if (r.status == 204 || r.status == 304) {
+        answered();
+        return false;
     }
-    // An answer that Qt still calls failed, beyond naming its status, did not arrive
-    // whole: the connection broke before the body's end, or the body did not inflate.
-    if (success ? r.reply->error() != QNetworkReply::NoError : cutShort(r.reply->error())) {
-        fail(codeOf(r.reply->error()));
+    if (coding.endsWith(u"chunked", Qt::CaseInsensitive)) {
+        r.stage = Stage::ChunkSize;
+    } else if (!length.isEmpty()) {
+        bool number = false;
+        r.left = length.toLongLong(&number);
+        if (!number || r.left < 0)
+            return fail(HttpError::Protocol), false;
+        if (r.left > HttpBodyLimit)
+            return fail(HttpError::TooLarge), false;
+        r.stage = Stage::Body;
+        if (r.left == 0) {
+            answered();
+            return false;
+        }
+    } else {
+        r.left = -1;
+        r.stage = Stage::Body;
+    }
+    return true;
+}
+
+// The server closed the connection: the end of a body without a length, or an
+// answer cut short.
+void HTTPSocket::ended()
+{
+    const quint64 generation = generation_;
+    if (!request_ || !request_->socket)
         return;
+    while (request_->socket->bytesAvailable() > 0 && generation == generation_)
+        received();
+    if (generation != generation_)
+        return;
+    if (request_->stage == Request::Stage::Body && request_->left < 0)
+        answered();
+    else
+        fail(HttpError::Closed);
+}
+
+// The answer is whole: a page, unless its body does not inflate.
+void HTTPSocket::answered()
+{
+    Request& r = *request_;
+    r.dropSocket();
+    QByteArray body = r.received;
+    const QString encoding = headerValue(r.answerHeaders, u"Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != u"identity") {
+        if (encoding != u"gzip" && encoding != u"x-gzip" && encoding != u"deflate")
+            return fail(HttpError::Protocol);
+        auto [plain, code] = inflated(body);
+        if (code)
+            return fail(code);
+        body = plain;
     }
 
-    // The socket is free before the handler runs, so the handler may start the next request.
+    // The socket is free before the handler runs, so the handler may start the
+    // next request.
     stall_.setMode(0);
     const std::unique_ptr<Request> done = std::move(request_);
     ++generation_;
     // Decoded as it came, a leading byte-order mark included.
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    const QString body = utf8(done->received);
+    const QString text = utf8(body);
     if (onPageReceived)
-        dispatch([&] { onPageReceived(done->address, status.toInt(), headers, body); });
+        dispatch([&] { onPageReceived(done->address, done->status, done->answerHeaders, text); });
 }
 
 void HTTPSocket::fail(int code)

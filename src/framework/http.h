@@ -23,31 +23,31 @@ QString headerValue(const HttpHeaders& headers, QStringView name);
 
 // Codes of a socket's error event. An answer with a status outside 200-299 is
 // a failure too: its error event carries the HTTP status itself (404, 500...).
-// Qt's network errors map onto these codes in one table in http.cpp.
+// The socket's errors map onto these codes in one table in http.cpp.
 namespace HttpError {
 inline constexpr int Other = 100;        // any other failure before an answer
 inline constexpr int Refused = 101;      // connection refused (also by a proxy)
-inline constexpr int Closed = 102;       // closed or reset before an answer; Qt reports an answer
-                                         // that is not HTTP (garbage for a status line) this way too
+inline constexpr int Closed = 102;       // closed or reset before the answer was whole
 inline constexpr int HostNotFound = 103; // the host name could not be resolved
 inline constexpr int TimedOut = 104;     // the network gave up waiting
 inline constexpr int Tls = 105;          // TLS handshake or certificate failure
-inline constexpr int Protocol = 106;     // an HTTP answer Qt could not take apart
+inline constexpr int Protocol = 106;     // not HTTP (garbage for a status line), or an answer that
+                                         // cannot be taken apart (bad header line, length or chunk)
 inline constexpr int Unsupported = 107;  // not a valid http or https address
 inline constexpr int TooLarge = 108;     // the body passed HttpBodyLimit (inflated, when it came compressed)
-                                         // or the header lines HttpHeaderLimit; the request was aborted
+                                         // or the head HttpHeaderLimit; the connection was closed at once
 inline constexpr int Stalled = 109;      // nothing arrived for HttpStallTimeout; the request was aborted
 } // namespace HttpError
 
 // The largest body a socket reads; past it the request fails with HttpError::TooLarge.
 inline constexpr qint64 HttpBodyLimit = 1024 * 1024;
 
-// The most an answer's header lines may take, names, values and line ends
-// counted. (Qt itself drops all header lines of an answer with more than 100.)
+// The most an answer's head (status line and header lines, line ends
+// counted) may take; held to as the bytes arrive, like the body's limit.
 inline constexpr qint64 HttpHeaderLimit = 64 * 1024;
 
-// How long a request may go without any progress (Qt's own default transfer
-// time-out), on the framework's clock; past it the request fails with HttpError::Stalled.
+// How long a request may go without any progress (nothing sent, nothing
+// received), on the framework's clock; past it the request fails with HttpError::Stalled.
 inline constexpr int HttpStallTimeout = 30 * 1000;
 
 // Whether an address may carry credentials: https, or plain http to this
@@ -64,9 +64,14 @@ bool mayCarryCredentials(const QUrl& url);
 //   events never come.
 // - Request headers set by the program stay on the socket for every later
 //   request; setting a name again (letter case ignored) replaces it.
-//   The socket's own headers are "Accept: */*" and "Accept-Language: en",
-//   besides Qt's; a POST carries Content-Length (0 for an empty body) and no
-//   Content-Type unless the program sets one.
+//   The socket's own headers are "Host", "Accept: */*" and "Accept-Language:
+//   en" (the program may replace the last two), then "Connection: close" and
+//   "User-Agent: Ombrelux"; a POST carries Content-Length (0 for an empty
+//   body) and no Content-Type unless the program sets one. No compression is
+//   asked for.
+// - HTTP/1.1, one connection per request, plain or TLS (the peer verified
+//   against the system's CAs); plain http goes through the application's
+//   http proxy as a whole address.
 // - The address is text the caller has already percent-encoded where needed:
 //   it is parsed strictly and sent as written, nothing encoded again; only
 //   escaped unreserved characters ("%7E") go out plain ("~"), which means the
@@ -80,7 +85,9 @@ bool mayCarryCredentials(const QUrl& url);
 //   HttpStallTimeout fails with HttpError::Stalled.
 // - The body is decoded as UTF-8 (invalid bytes become U+FFFD, a byte-order
 //   mark stays as U+FEFF), otherwise exactly as received. A body over
-//   HttpBodyLimit aborts the request with the error event. An answer that did
+//   HttpBodyLimit or a head over HttpHeaderLimit aborts the request with the
+//   error event as soon as the bytes past it arrive. The body ends by its
+//   Content-Length, its last chunk or the server's close. An answer that did
 //   not arrive whole (a body shorter than its Content-Length, chunks cut off,
 //   a compressed body that does not inflate) is a failure, never a page.
 // - A 401 raises the authentication event with the answer's headers and an
@@ -127,13 +134,16 @@ public:
 private:
     struct Request;
     void start(const QByteArray& verb, const QString& url, const QByteArray& body);
-    void send(const QByteArray& authorization);
+    void send();
+    static QByteArray requestBytes(const Request& r, bool viaProxy);
     void abandon();
-    void received();
-    void finished();
-    void fail(int code);
     void progressed();
-    void headersArrived();
+    void received();
+    bool takeLine(const QByteArray& line);
+    bool headEnded();
+    void ended();
+    void answered();
+    void fail(int code);
 
     QString name_;
     Timer stall_; // runs while a request waits; restarted by every sign of progress
