@@ -1,4 +1,5 @@
 // libsecret first: GIO's headers use "signals" as a name, which Qt defines as a macro.
+// Only its types: the program does not link it (see Secret below).
 #include <libsecret/secret.h>
 
 #include "framework/services.h"
@@ -6,6 +7,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
+
+#include <dlfcn.h>
 
 #include <condition_variable>
 #include <deque>
@@ -16,6 +19,58 @@
 namespace fw {
 
 namespace {
+
+// The calls the store makes, found by name in libsecret and the GLib
+// libraries it loads.
+#define OMBRELUX_SECRET_CALLS(X)                                                                                       \
+    X(secret_password_lookupv_binary_sync)                                                                             \
+    X(secret_password_storev_sync)                                                                                     \
+    X(secret_value_get)                                                                                                \
+    X(secret_value_unref)                                                                                              \
+    X(g_error_free)                                                                                                    \
+    X(g_hash_table_new)                                                                                                \
+    X(g_hash_table_insert)                                                                                             \
+    X(g_hash_table_unref)                                                                                              \
+    X(g_str_hash)                                                                                                      \
+    X(g_str_equal)                                                                                                     \
+    X(g_cancellable_new)                                                                                               \
+    X(g_cancellable_cancel)                                                                                            \
+    X(g_object_unref)
+
+// libsecret and its chain (GIO, GObject, ...) are loaded on the store's thread
+// when it first has work, not at start-up: loading them would hold the first
+// paint. Without them the keyring answers as one that cannot be reached.
+struct Secret {
+#define OMBRELUX_SECRET_SLOT(f) decltype(&::f) f = nullptr;
+    OMBRELUX_SECRET_CALLS(OMBRELUX_SECRET_SLOT)
+#undef OMBRELUX_SECRET_SLOT
+    bool loaded = false;
+};
+
+template <typename F> bool resolve(void* library, const char* name, F& slot)
+{
+    void* found = dlsym(library, name);
+    slot = reinterpret_cast<F>(found);
+    return found != nullptr;
+}
+
+// Loaded once, kept for the life of the process (GLib's types cannot be unloaded).
+const Secret& secretLibrary()
+{
+    static const Secret loaded = [] {
+        Secret s;
+        void* library = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return s;
+        bool all = true;
+#define OMBRELUX_SECRET_RESOLVE(f) all = resolve(library, #f, s.f) && all;
+        OMBRELUX_SECRET_CALLS(OMBRELUX_SECRET_RESOLVE)
+#undef OMBRELUX_SECRET_RESOLVE
+        s.loaded = all;
+        return s;
+    }();
+    return loaded;
+}
 
 // Items are found by their attributes alone, also ones a keyring tool made.
 const SecretSchema* schema()
@@ -31,33 +86,51 @@ const SecretSchema* schema()
     return &made;
 }
 
+// The attributes that find an item; the table borrows the strings.
+GHashTable* attributes(const Secret& api, const QByteArray& app, const QByteArray& key)
+{
+    GHashTable* table = api.g_hash_table_new(api.g_str_hash, api.g_str_equal);
+    api.g_hash_table_insert(table, const_cast<char*>("application"), const_cast<char*>(app.constData()));
+    api.g_hash_table_insert(table, const_cast<char*>("name"), const_cast<char*>(key.constData()));
+    return table;
+}
+
 Credential lookup(const QByteArray& app, const QByteArray& key, GCancellable* cancellable)
 {
+    const Secret& api = secretLibrary();
+    if (!api.loaded)
+        return {Credential::Unreadable, {}};
     GError* error = nullptr;
-    SecretValue* value = secret_password_lookup_binary_sync(
-        schema(), cancellable, &error, "application", app.constData(), "name", key.constData(), nullptr);
+    GHashTable* wanted = attributes(api, app, key);
+    SecretValue* value = api.secret_password_lookupv_binary_sync(schema(), wanted, cancellable, &error);
+    api.g_hash_table_unref(wanted);
     if (error) {
         // The message may name the item, never its value; it is not shown anywhere.
-        g_error_free(error);
+        api.g_error_free(error);
         return {Credential::Unreadable, {}};
     }
     if (!value)
         return {Credential::Missing, {}};
     gsize length = 0;
-    const gchar* bytes = secret_value_get(value, &length);
+    const gchar* bytes = api.secret_value_get(value, &length);
     Credential found {Credential::Found, QString::fromUtf8(bytes, static_cast<qsizetype>(length))};
-    secret_value_unref(value);
+    api.secret_value_unref(value);
     return found;
 }
 
 bool keep(const QByteArray& app, const QByteArray& key, const QByteArray& label, QByteArray& secret,
     GCancellable* cancellable)
 {
+    const Secret& api = secretLibrary();
+    if (!api.loaded)
+        return false;
     GError* error = nullptr;
-    const gboolean stored = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(),
-        secret.constData(), cancellable, &error, "application", app.constData(), "name", key.constData(), nullptr);
+    GHashTable* wanted = attributes(api, app, key);
+    const gboolean stored = api.secret_password_storev_sync(
+        schema(), wanted, SECRET_COLLECTION_DEFAULT, label.constData(), secret.constData(), cancellable, &error);
+    api.g_hash_table_unref(wanted);
     if (error)
-        g_error_free(error);
+        api.g_error_free(error);
     return stored;
 }
 
@@ -66,15 +139,18 @@ bool keep(const QByteArray& app, const QByteArray& key, const QByteArray& label,
 // The calls wait on the bus (25 s for a service that never answers; finding
 // the bus may itself start one), so none runs on the main thread. The thread
 // runs them in order, one at a time, so libsecret is never used from two
-// threads. It starts once the first window has painted: the first call sets
-// up an encrypted session, a cost the first window should not pay.
+// threads, and nothing of GIO runs on the main thread before it exists. It
+// starts once the first window has painted: it loads libsecret, and the first
+// call sets up an encrypted session, costs the first window should not pay.
 struct SecretServiceStore::Worker final : QObject {
     // false: answer as a failure without calling libsecret (no thread could
     // start).
     using Job = std::function<void(bool run)>;
 
     const QByteArray application;
-    GCancellable* const cancellable = g_cancellable_new();
+    // Made on the thread once libsecret is loaded; set under the mutex, and
+    // never once stopping is set, so the destructor cancels whatever exists.
+    GCancellable* cancellable = nullptr;
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Job> jobs;
@@ -94,15 +170,19 @@ struct SecretServiceStore::Worker final : QObject {
 
     ~Worker() override
     {
+        GCancellable* inFlight = nullptr;
         {
             const std::lock_guard lock(mutex);
             stopping = true;
+            inFlight = cancellable;
         }
-        g_cancellable_cancel(cancellable); // a call in flight returns at once
+        if (inFlight)
+            secretLibrary().g_cancellable_cancel(inFlight); // a call in flight returns at once
         wake.notify_all();
         if (thread.joinable())
             thread.join();
-        g_object_unref(cancellable);
+        if (inFlight)
+            secretLibrary().g_object_unref(inFlight);
     }
 
     bool eventFilter(QObject*, QEvent* event) override
@@ -157,6 +237,13 @@ struct SecretServiceStore::Worker final : QObject {
 
     void run()
     {
+        const Secret& api = secretLibrary();
+        if (api.loaded) {
+            const std::lock_guard lock(mutex);
+            if (stopping)
+                return;
+            cancellable = api.g_cancellable_new();
+        }
         for (;;) {
             Job job;
             {
