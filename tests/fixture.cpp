@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QEnterEvent>
+#include <QFile>
 #include <QTest>
 #include <QWidget>
 
@@ -116,6 +118,18 @@ fw::Credential readNow(fw::CredentialStore& store, const QString& name)
 bool storeNow(fw::CredentialStore& store, const QString& name, const QString& value)
 {
     return answerOf<bool>(store, false, [&](auto& s, auto done) { s.store(name, value, done); });
+}
+
+QStringList filesHolding(const QString& folder, const QByteArray& bytes)
+{
+    QStringList holding;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(bytes))
+            holding << file.fileName();
+    }
+    return holding;
 }
 
 } // namespace testing

@@ -83,4 +83,7 @@ bool activate(fw::Window& window);
 fw::Credential readNow(fw::CredentialStore& store, const QString& name);
 bool storeNow(fw::CredentialStore& store, const QString& name, const QString& value);
 
+// Every file under a folder that holds these bytes (a secret must be in none).
+QStringList filesHolding(const QString& folder, const QByteArray& bytes);
+
 } // namespace testing

@@ -340,7 +340,8 @@ private slots:
             box = shown;
             program.clock.advance(2000);
             maincalc* rebuilt = fw::existing<maincalc>();
-            QTest::qWaitFor([&] { return !top.isNull() && rebuilt && rebuilt->topLevel()->isVisible(); }, 5000);
+            (void)QTest::qWaitFor( // what it waits for is checked below
+                [&] { return !top.isNull() && rebuilt && rebuilt->topLevel()->isVisible(); }, 5000);
             QTest::qWait(300); // the window manager stacks the fresh window; closed windows would go now
             kept = top && box && box->isVisible();
             const QStringList order = stacking();

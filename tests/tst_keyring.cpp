@@ -6,7 +6,6 @@
 #include "windows/prefswindow.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -41,19 +40,6 @@ QString secretTool(const QStringList& arguments, int* exitCode = nullptr)
 QStringList itemAttributes(const QString& name)
 {
     return {QStringLiteral("application"), application, QStringLiteral("name"), name};
-}
-
-// Every file under a folder that holds these bytes.
-QStringList filesHolding(const QString& folder, const QByteArray& bytes)
-{
-    QStringList holding;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(bytes))
-            holding << file.fileName();
-    }
-    return holding;
 }
 
 } // namespace
@@ -155,8 +141,8 @@ private slots:
         QCOMPARE(PreferencesFile::GetPreff(QStringLiteral("twitPassword")), QString());
         QCOMPARE(PreferencesFile::GetPreff(QStringLiteral("twitUsername")), QStringLiteral("arena_team"));
         for (const QString& home : {keyringHome, qEnvironmentVariable("HOME")}) {
-            QCOMPARE(filesHolding(home, password.toUtf8()), QStringList());
-            QCOMPARE(filesHolding(home, oldPassword.toUtf8()), QStringList());
+            QCOMPARE(testing::filesHolding(home, password.toUtf8()), QStringList());
+            QCOMPARE(testing::filesHolding(home, oldPassword.toUtf8()), QStringList());
         }
 
         w.Close();
@@ -202,7 +188,7 @@ private slots:
         QVERIFY(w.PushButton8->bold());
         QCOMPARE(w.twitterPassword->text(), QStringLiteral("brand-new-secret"));
         QCOMPARE(PreferencesFile::GetPreff(QStringLiteral("twitPassword")), QStringLiteral("old"));
-        QCOMPARE(filesHolding(qEnvironmentVariable("HOME"), "brand-new-secret"), QStringList());
+        QCOMPARE(testing::filesHolding(qEnvironmentVariable("HOME"), "brand-new-secret"), QStringList());
         QCOMPARE(program.messageBox.texts, QStringList());
     }
 };
@@ -312,7 +298,7 @@ private slots:
         QCOMPARE(prefs.twitterPassword->text(), QStringLiteral("typed-while-waiting"));
         QVERIFY(prefs.PushButton8->bold());
         QCOMPARE(PreferencesFile::GetPreff(QStringLiteral("twitPassword")), QStringLiteral("old clear"));
-        QCOMPARE(filesHolding(qEnvironmentVariable("HOME"), "typed-while-waiting"), QStringList());
+        QCOMPARE(testing::filesHolding(qEnvironmentVariable("HOME"), "typed-while-waiting"), QStringList());
         qApp->removeEventFilter(&filter);
     }
 };

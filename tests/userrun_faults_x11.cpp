@@ -11,7 +11,6 @@
 #include "xdotool.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -116,18 +115,6 @@ void screenshot(const char* name)
     QTest::qWait(100); // lets the X server draw what was just shown
     if (QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLatin1(name)))
         qInfo("screenshot: %s", name);
-}
-
-QStringList filesHolding(const QString& folder, const QByteArray& bytes)
-{
-    QStringList holding;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(bytes))
-            holding << file.fileName();
-    }
-    return holding;
 }
 
 } // namespace
@@ -318,7 +305,7 @@ private slots:
         QCOMPARE(testing::readNow(keyring, QStringLiteral("twitterAccountPassword")).value,
                  keyringRuns() ? password : QString());
         QVERIFY(QFileInfo(prefsFile).isDir());
-        QCOMPARE(filesHolding(QFileInfo(session.program.configFolder()).path(), password.toUtf8()), QStringList());
+        QCOMPARE(testing::filesHolding(QFileInfo(session.program.configFolder()).path(), password.toUtf8()), QStringList());
     }
 };
 
