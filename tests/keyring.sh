@@ -6,7 +6,7 @@
 # --absent leaves the Secret Service out: the bus runs, nothing owns its name
 # and nothing can start it.
 # --silent runs the given stand-in in its place, which owns the name and never
-# answers (tests/silentsecrets.c).
+# answers (tests/silentsecrets.cpp).
 # --nobus runs the program with no session bus at all, and with a dbus-launch
 # that fails first on PATH so that no bus is autolaunched on the X display.
 # The program learns which through OMBRELUX_SECRET_SERVICE (running, absent,
