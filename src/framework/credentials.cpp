@@ -2,11 +2,10 @@
 // Only its types: the program does not link it (see Secret below).
 #include <libsecret/secret.h>
 
+#include "framework/firstframe.h"
 #include "framework/services.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QTimer>
+#include <QObject>
 
 #include <dlfcn.h>
 
@@ -156,17 +155,11 @@ struct SecretServiceStore::Worker final : QObject {
     std::deque<Job> jobs;
     bool stopping = false;
     std::thread thread;
-    bool painted = false; // main thread only, as the rest below
+    bool mayStart = false;   // the first frame is behind, or a value is needed now; main thread only, as below
+    bool startAsked = false; // start() waits for the first frame
     bool failed = false;
 
-    explicit Worker(const QString& app)
-        : application(app.toUtf8())
-    {
-        if (QCoreApplication* qapp = QCoreApplication::instance())
-            qapp->installEventFilter(this);
-        else
-            painted = true; // no windows to wait for
-    }
+    explicit Worker(const QString& app) : application(app.toUtf8()) {}
 
     ~Worker() override
     {
@@ -185,20 +178,9 @@ struct SecretServiceStore::Worker final : QObject {
             secretLibrary().g_object_unref(inFlight);
     }
 
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !painted) {
-            painted = true;
-            QCoreApplication::instance()->removeEventFilter(this);
-            // After the paint is on screen, not inside it.
-            QTimer::singleShot(0, this, [this] { start(); });
-        }
-        return false;
-    }
-
     void start()
     {
-        painted = true;
+        mayStart = true;
         if (thread.joinable() || failed)
             return;
         {
@@ -231,8 +213,12 @@ struct SecretServiceStore::Worker final : QObject {
             jobs.push_back(std::move(job));
         }
         wake.notify_one();
-        if (painted)
+        if (mayStart) {
             start();
+        } else if (!startAsked) {
+            startAsked = true;
+            firstframe::later(this, [this] { start(); });
+        }
     }
 
     void run()
