@@ -2,8 +2,12 @@
 # Runs a command on a desktop of its own: a fresh Xvfb display with the openbox
 # window manager, as users run the program (a window manager places, focuses,
 # minimises and closes windows; bare Xvfb does none of that).
-#   desktop.sh <command> [arguments...]
+#   desktop.sh [--no-wm] <command> [arguments...]
+# --no-wm leaves the window manager out: a bare X display.
 set -euo pipefail
+
+with_wm=1
+if [ "${1:-}" = "--no-wm" ]; then with_wm=0; shift; fi
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -31,20 +35,29 @@ within() {
     done
 }
 
-# Xvfb picks a free display itself and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-within 30 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
+. "$(dirname "$0")/xserver.sh"
+start_xserver
 
 # The window manager's own settings, not the user's.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_CONFIG_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
-wm_pid=$!
+# A window manager that ends at once (it could not reach the display for a
+# moment) is started again; one that runs but never takes over is a failure.
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-within 30 wm_running || fail "openbox did not start"
+wm_settled() { wm_running || ! kill -0 "$wm_pid" 2>/dev/null; }
+if [ "$with_wm" = 1 ]; then
+    for attempt in 1 2 3; do
+        openbox --sm-disable </dev/null >>"$work/openbox.log" 2>&1 &
+        wm_pid=$!
+        within 30 wm_settled || fail "openbox did not take over the display"
+        wm_running && break
+        wait "$wm_pid" 2>/dev/null || true
+        wm_pid=""
+        echo "desktop: openbox ended before it took over $DISPLAY (attempt $attempt)" >&2
+    done
+    [ -n "$wm_pid" ] || fail "openbox did not start"
+fi
 
 export QT_QPA_PLATFORM=xcb
 status=0
