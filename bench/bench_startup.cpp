@@ -207,9 +207,11 @@ int main(int argc, char** argv)
         s.cpuMs.clear();
         s.marks.clear();
     }
+    // Each round starts with the next subject, so that none always runs in the
+    // same place of a round (after the same program, say).
     for (int i = 0; i < runs; ++i)
-        for (Subject& s : subjects)
-            startOnce(s, env);
+        for (size_t k = 0; k < subjects.size(); ++k)
+            startOnce(subjects[(size_t(i) + k) % subjects.size()], env);
 
     std::printf("platform %s, %d interleaved runs each, ms from spawn to first paint\n",
                 qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"))), runs);

@@ -3,44 +3,21 @@
 #include "framework/dispatch.h"
 #include "framework/firstframe.h"
 
-#include <QHostAddress>
-#include <QNetworkProxy>
-#include <QPointer>
-#include <QSslSocket>
+#include "framework/transport.h"
+
 #include <QStringDecoder>
 #include <QUrl>
 
+#include <arpa/inet.h>
 #include <zlib.h>
+
+#include <cstring>
 
 #include <utility>
 
 namespace fw {
 
 namespace {
-
-// The socket's errors as the codes of the error event. A close by the server
-// never gets here: it may end a body, so the parser judges it.
-constexpr std::pair<QAbstractSocket::SocketError, int> errorCodes[] = {
-    {QAbstractSocket::ConnectionRefusedError, HttpError::Refused},
-    {QAbstractSocket::ProxyConnectionRefusedError, HttpError::Refused},
-    {QAbstractSocket::ProxyConnectionClosedError, HttpError::Closed},
-    {QAbstractSocket::HostNotFoundError, HttpError::HostNotFound},
-    {QAbstractSocket::ProxyNotFoundError, HttpError::HostNotFound},
-    {QAbstractSocket::SocketTimeoutError, HttpError::TimedOut},
-    {QAbstractSocket::ProxyConnectionTimeoutError, HttpError::TimedOut},
-    {QAbstractSocket::SslHandshakeFailedError, HttpError::Tls}, {QAbstractSocket::SslInternalError, HttpError::Tls},
-    {QAbstractSocket::SslInvalidUserDataError, HttpError::Tls},
-    {QAbstractSocket::ProxyProtocolError, HttpError::Protocol},
-    // Everything else is HttpError::Other.
-};
-
-int codeOf(QAbstractSocket::SocketError error)
-{
-    for (const auto& [socketError, code] : errorCodes)
-        if (socketError == error)
-            return code;
-    return HttpError::Other;
-}
 
 // What the socket holds of an answer not yet taken apart; the parser takes
 // it in pieces, so a sender that never stops cannot fill memory.
@@ -107,8 +84,17 @@ bool mayCarryCredentials(const QUrl& url)
     const QString host = url.host();
     if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
         return true;
-    QHostAddress address;
-    return address.setAddress(host) && address.isLoopback();
+    // An address in 127.0.0.0/8 or ::1 (also as an IPv4-mapped 127.x.x.x).
+    const QByteArray text = host.toLatin1();
+    unsigned char v4[4];
+    if (inet_pton(AF_INET, text.constData(), v4) == 1)
+        return v4[0] == 127;
+    unsigned char v6[16];
+    if (inet_pton(AF_INET6, text.constData(), v6) != 1)
+        return false;
+    static constexpr unsigned char loopback6[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    static constexpr unsigned char mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    return std::memcmp(v6, loopback6, 16) == 0 || (std::memcmp(v6, mapped, 12) == 0 && v6[12] == 127);
 }
 
 // The request in flight, everything needed to send it again after a 401, and
@@ -123,10 +109,9 @@ struct HTTPSocket::Request {
     QByteArray body;
     QByteArray authorization;
 
-    QPointer<QTcpSocket> socket;
+    transport::ConnectionPtr connection;
     QByteArray request; // written once the connection stands
-    QObject context;    // receives the socket's signals and queued calls; they end
-                        // with it
+    QObject context;    // receives queued calls; they end with it
 
     Stage stage = Stage::StatusLine;
     QByteArray pending;  // arrived, not yet taken apart
@@ -136,17 +121,6 @@ struct HTTPSocket::Request {
     qint64 left = -1; // of the body or of the chunk; -1: until the server closes
     QByteArray received;
 
-    ~Request() { dropSocket(); }
-
-    void dropSocket()
-    {
-        if (!socket)
-            return;
-        QObject::disconnect(socket, nullptr, &context, nullptr);
-        socket->abort();
-        socket->deleteLater(); // it may be inside one of its own signals
-        socket = nullptr;
-    }
 };
 
 HTTPSocket::HTTPSocket(const QString& name) : name_(name), stall_(QString(), 0, HttpStallTimeout)
@@ -243,58 +217,36 @@ QByteArray HTTPSocket::requestBytes(const Request& r, bool viaProxy)
 void HTTPSocket::send()
 {
     Request& r = *request_;
-    r.dropSocket();
+    r.connection.reset();
     r.stage = Request::Stage::StatusLine;
     r.pending.clear();
     r.headSize = 0;
     r.answerHeaders.clear();
     r.received.clear();
 
-    const bool tls = r.url.scheme() == u"https";
-    QString host = r.url.host();
-    quint16 port = quint16(r.url.port(tls ? 443 : 80));
-    // Plain http goes to an http proxy as a whole address; anything else goes
-    // through the proxy's tunnel.
-    QNetworkProxy proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(r.url)).value(0);
-    const bool viaProxy =
-        !tls && (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::HttpCachingProxy);
-    if (viaProxy) {
-        host = proxy.hostName();
-        port = proxy.port();
-        proxy = QNetworkProxy(QNetworkProxy::NoProxy);
-    } else if (proxy.type() != QNetworkProxy::HttpProxy && proxy.type() != QNetworkProxy::Socks5Proxy) {
-        proxy = QNetworkProxy(QNetworkProxy::NoProxy);
-    }
+    transport::withNetwork(&r.context, [this](transport::Network* network) { connect(network); });
+}
 
+// Connects through the sockets' module once it is loaded.
+void HTTPSocket::connect(transport::Network* network)
+{
+    if (!network)
+        return fail(HttpError::Other);
+    Request& r = *request_;
+    bool viaProxy = false;
+    r.connection = network->connection(r.url, readAhead, viaProxy);
     r.request = requestBytes(r, viaProxy);
-
-    QSslSocket* secure = tls ? new QSslSocket : nullptr;
-    QTcpSocket* socket = tls ? secure : new QTcpSocket;
-    r.socket = socket;
-    socket->setProxy(proxy);
-    socket->setReadBufferSize(readAhead);
-    const auto write = [this] {
+    transport::Connection& connection = *r.connection;
+    connection.onReady = [this] {
         progressed();
-        request_->socket->write(request_->request);
+        request_->connection->write(request_->request);
     };
-    if (tls)
-        QObject::connect(secure, &QSslSocket::encrypted, &r.context, write);
-    else
-        QObject::connect(socket, &QTcpSocket::connected, &r.context, write);
-    QObject::connect(socket, &QTcpSocket::bytesWritten, &r.context, [this] { progressed(); });
-    QObject::connect(socket, &QTcpSocket::readyRead, &r.context, [this] { received(); });
-    QObject::connect(socket, &QTcpSocket::disconnected, &r.context, [this] { ended(); });
-    QObject::connect(socket, &QTcpSocket::errorOccurred, &r.context, [this](QAbstractSocket::SocketError error) {
-        if (error == QAbstractSocket::RemoteHostClosedError)
-            ended();
-        else
-            fail(codeOf(error));
-    });
-    if (tls)
-        secure->connectToHostEncrypted(host, port); // the peer verified against the system's CAs
-    else
-        socket->connectToHost(host, port);
+    connection.onWritten = [this] { progressed(); };
+    connection.onReadable = [this] { received(); };
+    connection.onClosed = [this] { ended(); };
+    connection.onError = [this](int code) { fail(code); };
     progressed();
+    connection.start();
 }
 
 // The stall timer starts over.
@@ -311,7 +263,7 @@ void HTTPSocket::received()
     const quint64 generation = generation_;
     progressed();
     Request& r = *request_;
-    r.pending += r.socket->readAll();
+    r.pending += r.connection->readAll();
     using Stage = Request::Stage;
     while (generation == generation_) {
         if (r.stage == Stage::Body || r.stage == Stage::ChunkData) {
@@ -462,9 +414,9 @@ bool HTTPSocket::headEnded()
 void HTTPSocket::ended()
 {
     const quint64 generation = generation_;
-    if (!request_ || !request_->socket)
+    if (!request_ || !request_->connection)
         return;
-    while (request_->socket->bytesAvailable() > 0 && generation == generation_)
+    while (request_->connection->bytesAvailable() > 0 && generation == generation_)
         received();
     if (generation != generation_)
         return;
@@ -478,7 +430,7 @@ void HTTPSocket::ended()
 void HTTPSocket::answered()
 {
     Request& r = *request_;
-    r.dropSocket();
+    r.connection.reset();
     QByteArray body = r.received;
     const QString encoding = headerValue(r.answerHeaders, u"Content-Encoding").trimmed().toLower();
     if (!encoding.isEmpty() && encoding != u"identity") {

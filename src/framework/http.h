@@ -14,6 +14,10 @@ class QUrl;
 
 namespace fw {
 
+namespace transport {
+class Network;
+}
+
 // Header lines of an answer, in the order received; names as the server
 // spelled them, values as Latin-1 text.
 using HttpHeaders = QList<QPair<QString, QString>>;
@@ -135,6 +139,7 @@ private:
     struct Request;
     void start(const QByteArray& verb, const QString& url, const QByteArray& body);
     void send();
+    void connect(transport::Network* network);
     static QByteArray requestBytes(const Request& r, bool viaProxy);
     void abandon();
     void progressed();
