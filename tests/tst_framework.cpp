@@ -101,6 +101,36 @@ private slots:
         QVERIFY(w.label->widget()->isVisible());
     }
 
+    // Out of view, a control takes its font when it comes into view; what it
+    // shows then is the last font set, shrunk to fit as it would have been.
+    void fontsReachControlsOutOfViewWhenShown()
+    {
+        testing::Program program;
+        testpanel& w = fw::ref<testpanel>();
+        w.outer->setVisible(false);
+        w.label->setText(QStringLiteral("a text far wider than its label"));
+        w.label->setShrinkToFit(true);
+        w.label->setFont({QStringLiteral("Arial"), 40, true});
+        w.label->setFont({QStringLiteral("Arial"), 30, true});
+        w.Hide();
+        w.field->setFont({QStringLiteral("Arial"), 18, false, true});
+        w.loose->setFont({QStringLiteral("Arial"), 16});
+
+        w.Show();
+        QCOMPARE(w.field->widget()->font().pixelSize(), 18);
+        QVERIFY(w.field->widget()->font().italic());
+        QCOMPARE(w.loose->widget()->font().pixelSize(), 16);
+        w.outer->setVisible(true);
+        const QFont shown = w.label->widget()->font();
+        QVERIFY(shown.bold());
+        QVERIFY(shown.pixelSize() < 30);
+        QVERIFY(QFontMetrics(shown).horizontalAdvance(w.label->text()) <= w.label->width());
+
+        // In view, a new font applies at once.
+        w.field->setFont({QStringLiteral("Arial"), 11});
+        QCOMPARE(w.field->widget()->font().pixelSize(), 11);
+    }
+
     void tabPageShowsOnlyWhenSelected()
     {
         testing::Program program;

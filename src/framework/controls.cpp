@@ -102,6 +102,35 @@ void EventRouter::watch(QWidget* widget, Control* control)
     widget->installEventFilter(&router);
 }
 
+FontWhenShown::FontWhenShown(QWidget* widget, std::function<void()> apply) : QObject(widget), apply_(std::move(apply))
+{
+    setObjectName(QStringLiteral("fw-font-when-shown"));
+    widget->installEventFilter(this);
+}
+
+void FontWhenShown::apply(QWidget* widget, std::function<void()> apply)
+{
+    auto* hook = widget->findChild<FontWhenShown*>(QStringLiteral("fw-font-when-shown"), Qt::FindDirectChildrenOnly);
+    if (widget->isVisible()) {
+        delete hook;
+        apply();
+    } else if (hook) {
+        hook->apply_ = std::move(apply);
+    } else {
+        new FontWhenShown(widget, std::move(apply));
+    }
+}
+
+bool FontWhenShown::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::Show) {
+        const std::function<void()> apply = std::move(apply_);
+        delete this; // a Qt event filter may be deleted inside its own call
+        apply();
+    }
+    return false;
+}
+
 bool EventRouter::eventFilter(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
@@ -276,13 +305,15 @@ void StaticText::setShrinkToFit(bool on)
 
 void StaticText::applyFont()
 {
-    QFont font = toQFont(font_);
-    if (shrinkToFit_ && width() > 0) {
-        const int wide = QFontMetrics(font).horizontalAdvance(forDisplay(text_));
-        if (wide > width())
-            font.setPixelSize(std::max(1, font.pixelSize() * width() / wide));
-    }
-    widget()->setFont(font);
+    FontWhenShown::apply(widget(), [this] {
+        QFont font = toQFont(font_);
+        if (shrinkToFit_ && width() > 0) {
+            const int wide = QFontMetrics(font).horizontalAdvance(forDisplay(text_));
+            if (wide > width())
+                font.setPixelSize(std::max(1, font.pixelSize() * width() / wide));
+        }
+        widget()->setFont(font);
+    });
 }
 
 void StaticText::setAlignment(Align align)
@@ -402,7 +433,7 @@ void EditField::applyLook()
     p.setColor(QPalette::Base, toQColor(backColor_));
     p.setColor(QPalette::Window, toQColor(backColor_));
     widget()->setPalette(p);
-    widget()->setFont(toQFont(font_));
+    FontWhenShown::apply(widget(), [this] { widget()->setFont(toQFont(font_)); });
 }
 
 void EditField::setReadOnly(bool on)
