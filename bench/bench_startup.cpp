@@ -5,7 +5,8 @@
 // version server on loopback, started here, for its update status and news:
 // once one that answers at once, once one that holds its answers for 5 s, to
 // show that the network does not hold start-up up. Each subject is started
-// `runs` times, interleaved, after one warm-up run each; the time runs from
+// `runs` times, interleaved, after one warm-up run each, each start on a
+// settled desktop (see settleMs); the time runs from
 // just before the spawn to the end of the first paint pass in the child. The
 // spread (quartiles, min, max) shows how busy the machine was.
 //   bench_startup [runs] [another startup_window]
@@ -80,8 +81,22 @@ struct Subject {
 
 // Runs the child with the event loop going, so the version servers answer meanwhile.
 // Records its time to the first paint and its timing marks.
+// Each program starts on a settled desktop, as a user's does. Right after a
+// program ends, the X server is still taking its window down, and the next
+// one waits for it while it connects: every start-up grows by about the same
+// time, which shrinks the ratios and hides what a change saves.
+constexpr int settleMs = 300;
+
+void settle()
+{
+    QEventLoop loop; // the version servers keep answering meanwhile
+    QTimer::singleShot(settleMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 void startOnce(Subject& subject, const QProcessEnvironment& env)
 {
+    settle();
     QProcess process;
     process.setProcessEnvironment(env);
     QEventLoop loop;
