@@ -2,7 +2,6 @@
 
 #include "framework/dispatch.h"
 #include "framework/firstframe.h"
-
 #include "framework/transport.h"
 
 #include <QStringDecoder>
@@ -12,7 +11,6 @@
 #include <zlib.h>
 
 #include <cstring>
-
 #include <utility>
 
 namespace fw {
@@ -120,7 +118,6 @@ struct HTTPSocket::Request {
     HttpHeaders answerHeaders;
     qint64 left = -1; // of the body or of the chunk; -1: until the server closes
     QByteArray received;
-
 };
 
 HTTPSocket::HTTPSocket(const QString& name) : name_(name), stall_(QString(), 0, HttpStallTimeout)

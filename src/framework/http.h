@@ -27,7 +27,7 @@ QString headerValue(const HttpHeaders& headers, QStringView name);
 
 // Codes of a socket's error event. An answer with a status outside 200-299 is
 // a failure too: its error event carries the HTTP status itself (404, 500...).
-// The socket's errors map onto these codes in one table in http.cpp.
+// The socket's errors map onto these codes in one table in network/sockets.cpp.
 namespace HttpError {
 inline constexpr int Other = 100;        // any other failure before an answer
 inline constexpr int Refused = 101;      // connection refused (also by a proxy)
