@@ -25,16 +25,6 @@ fail() {
     exit 1
 }
 
-# Polls a command every 0.1 s for at most $1 seconds of the clock (each poll
-# itself takes a while on a loaded machine).
-within() {
-    local deadline=$((SECONDS + $1)); shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
-
 . "$(dirname "$0")/xserver.sh"
 start_xserver
 

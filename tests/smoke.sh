@@ -24,16 +24,6 @@ fail() {
     exit 1
 }
 
-# Polls a command every 0.2 s for at most $1 seconds.
-within() {
-    local seconds=$1 i; shift
-    for ((i = 0; i < seconds * 5; i++)); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    return 1
-}
-
 . "$(dirname "$0")/xserver.sh"
 start_xserver
 

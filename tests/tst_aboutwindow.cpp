@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "fixture.h"
 #include "loopbackserver.h"
+#include "versionsite.h"
 #include "framework/menu.h"
 #include "windows/prefswindow.h"
 #include "windows/aboutMac.h"
@@ -14,6 +15,8 @@
 #include <QWidget>
 
 namespace {
+
+using testing::versionsite::statusPath;
 
 const QString designLine = QStringLiteral("Unable to detect if an update is available");
 const QString offerLine = QStringLiteral("An update is available. Click for more details");
@@ -116,7 +119,6 @@ private slots:
         QFETCH(QString, line);
         testing::Program program;
         testing::LoopbackServer server;
-        const QByteArray statusPath("/files/version/2.5.01/updatestatus.txt");
         server.on(statusPath, answer.isEmpty() ? testing::Answer::page(200, "yesupdate").held()
                                                : testing::Answer::page(status, answer));
         changeSettings().developerSite = server.url();

@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "fixture.h"
 #include "loopbackserver.h"
+#include "versionsite.h"
 #include "xdotool.h"
 #include "framework/services.h"
 #include "windows/prefswindow.h"
@@ -24,6 +25,9 @@
 #include <stdexcept>
 
 namespace {
+
+using testing::versionsite::detailsPath;
+using testing::versionsite::statusPath;
 
 // The product's site differs from the developer's, so a command that took the
 // wrong one shows it. Neither is ever reached: the developer's site is the
@@ -259,9 +263,9 @@ private slots:
         QFETCH(bool, hidden);
         Program program;
         testing::LoopbackServer site;
-        site.on("/files/version/2.5.01/updatedetails.txt", testing::Answer::page(200, "Faster points."));
+        site.on(detailsPath, testing::Answer::page(200, "Faster points."));
         // The calculator window's own check answers too; its result is the one recorded below.
-        site.on("/files/version/2.5.01/updatestatus.txt", testing::Answer::page(200, "noupdate"));
+        site.on(statusPath, testing::Answer::page(200, "noupdate"));
         changeSettings().developerSite = site.url();
         recordCheck(QString(), true);
         versionupdate& updater = fw::ref<versionupdate>();
@@ -567,9 +571,9 @@ private slots:
         Program program;
         StandInBrowser browser;
         testing::LoopbackServer site; // no update for the first calculator window, one for the next
-        site.on("/files/version/2.5.01/updatestatus.txt",
+        site.on(statusPath,
                 QList<testing::Answer>{testing::Answer::page(200, "noupdate"), testing::Answer::page(200, "yesupdate")});
-        site.on("/files/version/2.5.01/updatedetails.txt", testing::Answer::page(200, "2.6.0"));
+        site.on(detailsPath, testing::Answer::page(200, "2.6.0"));
         changeSettings().developerSite = site.url();
         maincalc* calc = &fw::ref<maincalc>();
         QVERIFY(QTest::qWaitForWindowExposed(calc->topLevel()));

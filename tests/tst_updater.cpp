@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "fixture.h"
 #include "loopbackserver.h"
+#include "versionsite.h"
 #include "windows/prefswindow.h"
 #include "windows/updateinstructions.h"
 #include "windows/versionupdate.h"
@@ -23,7 +24,7 @@ Q_DECLARE_METATYPE(testing::Answer)
 
 namespace {
 
-const QByteArray detailsPath = "/files/version/2.5.01/updatedetails.txt";
+using testing::versionsite::detailsPath;
 const QByteArray addressPath = "/files/version/macurl.txt";
 const QByteArray pcPath = "/files/version/pcurl.txt";
 

@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "fixture.h"
 #include "loopbackserver.h"
+#include "versionsite.h"
 #include "framework/http.h"
 #include "windows/prefswindow.h"
 #include "windows/aboutMac.h"
@@ -15,11 +16,8 @@
 
 namespace {
 
-const QByteArray statusPath("/files/version/2.5.01/updatestatus.txt");
-const QByteArray newsPath("/files/version/2.5.01/news.txt");
-const QByteArray textPath("/files/version/2.5.01/updatetext.txt");
-const QString newsFailure = QStringLiteral(
-    "Ombrelux was unable to connect to news servers. You should ensure you have a valid internet connection");
+using namespace testing::versionsite;
+
 const QString newsContacted = QStringLiteral("Ombrelux has contacted a server via the internet. Reason: To get news");
 
 // The paths the server was asked for, in order.

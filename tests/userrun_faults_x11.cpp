@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "framework/http.h"
 #include "loopbackserver.h"
+#include "versionsite.h"
 #include "windows/aboutMac.h"
 #include "windows/noticealert.h"
 #include "windows/prefswindow.h"
@@ -30,14 +31,10 @@ using testing::xdotool;
 
 namespace {
 
-const QByteArray statusPath("/files/version/2.5.01/updatestatus.txt");
-const QByteArray newsPath("/files/version/2.5.01/news.txt");
-const QByteArray textPath("/files/version/2.5.01/updatetext.txt");
-const QByteArray detailsPath("/files/version/2.5.01/updatedetails.txt");
+using namespace testing::versionsite;
+
 const QByteArray notFoundPage("<html><head><title>404 Not Found</title></head><body>Not Found</body></html>");
 
-const QString newsFailure = QStringLiteral(
-    "Ombrelux was unable to connect to news servers. You should ensure you have a valid internet connection");
 const QString aboutUnknown = QStringLiteral("Unable to detect if an update is available");
 
 bool keyringRuns() { return qgetenv("OMBRELUX_SECRET_SERVICE") == "running"; }

@@ -12,6 +12,7 @@
 #include "framework/application.h"
 #include "framework/window.h"
 #include "loopbackserver.h"
+#include "versionsite.h"
 #include "windows/aboutMac.h"
 #include "windows/updateinstructions.h"
 #include "windows/versionupdate.h"
@@ -113,10 +114,10 @@ int main(int argc, char** argv)
         testing::LoopbackServer site;
         const QString download = site.url(QStringLiteral("/downloads/Ombrelux-2.6.0.zip"));
         const auto page = [](const QString& body) { return testing::Answer::page(200, body.toUtf8()); };
-        site.on("/files/version/2.5.01/updatestatus.txt", page(QStringLiteral("yesupdate")));
-        site.on("/files/version/2.5.01/updatetext.txt", page(QStringLiteral("Ombrelux 2.6.0 is out.")));
-        site.on("/files/version/2.5.01/news.txt", page(QStringLiteral("No news today.")));
-        site.on("/files/version/2.5.01/updatedetails.txt", page(details));
+        site.on(testing::versionsite::statusPath, page(QStringLiteral("yesupdate")));
+        site.on(testing::versionsite::textPath, page(QStringLiteral("Ombrelux 2.6.0 is out.")));
+        site.on(testing::versionsite::newsPath, page(QStringLiteral("No news today.")));
+        site.on(testing::versionsite::detailsPath, page(details));
         // As a text file holds it, with a line break at the end: the browser gets the address alone.
         site.on("/files/version/macurl.txt", page(download + u'\n'));
         site.on("/files/version/pcurl.txt", page(site.url(QStringLiteral("/downloads/Ombrelux-2.6.0.exe"))));

@@ -1,5 +1,17 @@
-# Sourced by the desktop scripts: starts a private Xvfb and exports DISPLAY.
-# Needs $work (a private folder), fail() and within() from the caller; sets xvfb_pid.
+# Sourced by the desktop scripts: within(), and start_xserver(), which starts
+# a private Xvfb and exports DISPLAY. Needs $work (a private folder) and
+# fail() from the caller; sets xvfb_pid.
+
+# Polls a command every 0.1 s for at most $1 seconds of the clock (each poll
+# itself takes a while on a loaded machine).
+within() {
+    local deadline=$((SECONDS + $1)); shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
 #
 # Xvfb picks a free display itself (-displayfd) and writes its number once it
 # listens; many tests start servers at once this way without a lock file. A
