@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace {
@@ -129,6 +130,41 @@ private slots:
         // In view, a new font applies at once.
         w.field->setFont({QStringLiteral("Arial"), 11});
         QCOMPARE(w.field->widget()->font().pixelSize(), 11);
+    }
+
+    // Outside its window's area a control is shown but out of view: a
+    // multi-line field holds its text for the program and hands font and text
+    // to its widget when it is moved in or the window grows to reach it.
+    void controlsOutsideTheWindowTakeTheirLookWhenReached()
+    {
+        const auto widgetText = [](fw::EditField* field) {
+            return static_cast<QPlainTextEdit*>(field->widget())->toPlainText();
+        };
+        testing::Program program;
+        testpanel& w = fw::ref<testpanel>();
+        QVERIFY(w.below->widget()->isVisible());
+        QCOMPARE(w.below->text(), QStringLiteral("first"));
+        QVERIFY(widgetText(w.below).isEmpty());
+        QVERIFY(w.below->widget()->font().pixelSize() != 13);
+        int changes = 0;
+        w.below->onTextChange = [&] { ++changes; };
+        w.below->setText(QStringLiteral("second"));
+        QCOMPARE(changes, 1);
+        QCOMPARE(w.below->text(), QStringLiteral("second"));
+
+        w.below->setTop(150); // moved into view
+        QCOMPARE(widgetText(w.below), QStringLiteral("second"));
+        QCOMPARE(w.below->widget()->font().pixelSize(), 13);
+        QCOMPARE(changes, 1);
+
+        w.below->setTop(230);
+        w.below->setText(QStringLiteral("third"));
+        w.below->setFont({QStringLiteral("Arial"), 15});
+        QCOMPARE(widgetText(w.below), QStringLiteral("second"));
+        w.setHeight(240); // the window grows to reach it
+        QCOMPARE(widgetText(w.below), QStringLiteral("third"));
+        QCOMPARE(w.below->widget()->font().pixelSize(), 15);
+        QCOMPARE(changes, 2);
     }
 
     void tabPageShowsOnlyWhenSelected()

@@ -102,43 +102,18 @@ void EventRouter::watch(QWidget* widget, Control* control)
     widget->installEventFilter(&router);
 }
 
-FontWhenShown::FontWhenShown(QWidget* widget, std::function<void()> apply) : QObject(widget), apply_(std::move(apply))
-{
-    setObjectName(QStringLiteral("fw-font-when-shown"));
-    widget->installEventFilter(this);
-}
-
-void FontWhenShown::apply(QWidget* widget, std::function<void()> apply)
-{
-    auto* hook = widget->findChild<FontWhenShown*>(QStringLiteral("fw-font-when-shown"), Qt::FindDirectChildrenOnly);
-    if (widget->isVisible()) {
-        delete hook;
-        apply();
-    } else if (hook) {
-        hook->apply_ = std::move(apply);
-    } else {
-        new FontWhenShown(widget, std::move(apply));
-    }
-}
-
-bool FontWhenShown::eventFilter(QObject*, QEvent* event)
-{
-    if (event->type() == QEvent::Show) {
-        const std::function<void()> apply = std::move(apply_);
-        delete this; // a Qt event filter may be deleted inside its own call
-        apply();
-    }
-    return false;
-}
-
 bool EventRouter::eventFilter(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::Enter && type != QEvent::Leave)
+    if (type != QEvent::MouseButtonPress && type != QEvent::Enter && type != QEvent::Leave && type != QEvent::Show)
         return false;
     auto* control = static_cast<Control*>(watched->property(controlProperty).value<void*>());
     if (!control)
         return false;
+    if (type == QEvent::Show) {
+        control->showPendingLook();
+        return false;
+    }
     if (type == QEvent::MouseButtonPress) {
         if (!control->onMouseDown)
             return false;
@@ -244,6 +219,7 @@ void Control::applyReach()
             if (w)
                 w->setFocusPolicy(Qt::FocusPolicy(policy));
         focusPolicies_.clear();
+        showPendingLook();
         return;
     }
     QList<QWidget*> parts = widget_->findChildren<QWidget*>();
@@ -257,6 +233,21 @@ void Control::applyReach()
     QWidget* focus = window_->topLevel()->focusWidget();
     if (focus && (focus == widget_ || widget_->isAncestorOf(focus)))
         focus->clearFocus();
+}
+
+void Control::whenInView(std::function<void()> look)
+{
+    pendingLook_ = std::move(look);
+    showPendingLook();
+}
+
+void Control::showPendingLook()
+{
+    if (!pendingLook_ || !reachable_ || !widget_->isVisible())
+        return;
+    const std::function<void()> look = std::move(pendingLook_);
+    pendingLook_ = nullptr;
+    look();
 }
 
 void Control::setHelpTag(const QString& tag)
@@ -305,7 +296,7 @@ void StaticText::setShrinkToFit(bool on)
 
 void StaticText::applyFont()
 {
-    FontWhenShown::apply(widget(), [this] {
+    whenInView([this] {
         QFont font = toQFont(font_);
         if (shrinkToFit_ && width() > 0) {
             const int wide = QFontMetrics(font).horizontalAdvance(forDisplay(text_));
@@ -371,14 +362,15 @@ QString EditField::text() const
 
 void EditField::setText(const QString& text)
 {
-    assigning_ = true;
     if (multiline_) {
         text_ = text;
-        static_cast<QPlainTextEdit*>(widget())->setPlainText(forDisplay(text));
+        textShown_ = false;
+        whenInView([this] { showLook(); });
     } else {
+        assigning_ = true;
         static_cast<QLineEdit*>(widget())->setText(text);
+        assigning_ = false;
     }
-    assigning_ = false;
     if (onTextChange)
         onTextChange();
 }
@@ -433,7 +425,18 @@ void EditField::applyLook()
     p.setColor(QPalette::Base, toQColor(backColor_));
     p.setColor(QPalette::Window, toQColor(backColor_));
     widget()->setPalette(p);
-    FontWhenShown::apply(widget(), [this] { widget()->setFont(toQFont(font_)); });
+    whenInView([this] { showLook(); });
+}
+
+void EditField::showLook()
+{
+    widget()->setFont(toQFont(font_));
+    if (textShown_)
+        return;
+    assigning_ = true;
+    static_cast<QPlainTextEdit*>(widget())->setPlainText(forDisplay(text_));
+    assigning_ = false;
+    textShown_ = true;
 }
 
 void EditField::setReadOnly(bool on)

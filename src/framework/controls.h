@@ -67,13 +67,22 @@ public:
 protected:
     Control(Window& window, const QString& name);
     void setWidget(QWidget* widget);
+    // A font's first use costs (fontconfig's matching, a face opened and
+    // sized) and a text field lays its text out as soon as it is handed one.
+    // So what a control shows in a font is handed to its widget once the
+    // control is in view: shown, in a window on screen, with some part in the
+    // window's area. Until then the latest look waits, and runs when the
+    // control comes into view (shown, moved or its window widened).
+    void whenInView(std::function<void()> look);
 
 private:
     friend class Window;
     friend class TabPanel;
+    friend class EventRouter;
     void moveBy(int dx, int dy);
     void applyShown();
     void applyReach();
+    void showPendingLook();
     void attach(Control* holder, int page);
 
     Window* window_;
@@ -86,6 +95,7 @@ private:
     bool visible_ = true;
     bool reachable_ = true; // some part lies in the window's visible area
     std::vector<std::pair<QPointer<QWidget>, int>> focusPolicies_; // kept while out of reach
+    std::function<void()> pendingLook_;
     QString helpTag_;
 };
 
@@ -155,11 +165,13 @@ public:
 
 private:
     void applyLook();
+    void showLook();
     void keepToLimit();
     void userEdited();
     bool multiline_;
     bool assigning_ = false;
     QString text_; // multi-line fields keep the text exactly as assigned
+    bool textShown_ = true; // multi-line fields: the widget holds text_
     Color textColor_{0x000000};
     Color backColor_{0xFFFFFF};
     Font font_;

@@ -27,24 +27,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// A font's first use costs (fontconfig's matching, a face opened and laid
-// out), and a text field lays its text out as soon as it is handed one. So a
-// control out of view takes its font when it next comes into view: one in a
-// window that has not been shown, or kept hidden until needed, costs nothing
-// on the way to the first frame. Each control has at most one such hook.
-class FontWhenShown final : public QObject {
-public:
-    // Runs apply at the widget's next show event, or at once when it is visible.
-    static void apply(QWidget* widget, std::function<void()> apply);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    FontWhenShown(QWidget* widget, std::function<void()> apply);
-    std::function<void()> apply_;
-};
-
 class ShapeWidget final : public QWidget {
 public:
     ShapeWidget(RoundRectangle& shape, QWidget* parent) : QWidget(parent), shape_(shape) {}
