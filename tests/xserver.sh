@@ -12,7 +12,6 @@ within() {
     done
 }
 
-#
 # Xvfb picks a free display itself (-displayfd) and writes its number once it
 # listens; many tests start servers at once this way without a lock file. A
 # server that no client reaches within 10 s is replaced. -noreset keeps the

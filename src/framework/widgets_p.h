@@ -11,8 +11,6 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
-#include <functional>
-
 namespace fw {
 
 inline QColor toQColor(Color c) { return QColor::fromRgb(c.rgb); }
