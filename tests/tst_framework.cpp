@@ -1,6 +1,7 @@
 #include "fixture.h"
 #include "framework/application.h"
 #include "framework/layoutclasses.h"
+#include "framework/startheap.h"
 #include "framework/text.h"
 #include "framework/window.h"
 #include "ui_everyclass.h"
@@ -11,6 +12,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -433,6 +444,75 @@ private slots:
         QVERIFY(!fw::ShowURL(QStringLiteral("file:///etc/passwd")));
         QVERIFY(!fw::ShowURL(QStringLiteral("javascript:alert(1)")));
         QCOMPARE(program.browser.addresses, QStringList{QStringLiteral("https://example.org/desktop/")});
+    }
+
+    // Start-up's heap comes in one call: grown, resident before anything
+    // touches it, kept against trimming, and used by the allocations that follow.
+    void startHeapIsFaultedInAtOnce()
+    {
+        constexpr std::size_t bytes = 1024 * 1024;
+        auto* const begin = static_cast<char*>(sbrk(0));
+        if (!fw::startheap::faultIn(bytes))
+            QSKIP("no brk heap (a sanitizer's malloc), or a kernel that cannot populate pages");
+        auto* const end = static_cast<char*>(sbrk(0));
+        QVERIFY(std::size_t(end - begin) >= bytes);
+
+        const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+        auto* const from = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1));
+        std::vector<unsigned char> resident((std::size_t(end - from) + page - 1) / page);
+        QCOMPARE(mincore(from, std::size_t(end - from), resident.data()), 0);
+        QCOMPARE(std::count_if(resident.begin(), resident.end(), [](unsigned char p) { return (p & 1) == 0; }), 0);
+
+        std::vector<void*> pieces(bytes / 2 / 1000);
+        for (void*& piece : pieces)
+            piece = std::malloc(1000);
+        QCOMPARE(reinterpret_cast<quintptr>(sbrk(0)), reinterpret_cast<quintptr>(end));
+        for (void* piece : pieces)
+            std::free(piece);
+        fw::startheap::release();
+    }
+
+    // A fork write-protects every page; faulting in again takes the faults
+    // the next writes would take, all at once.
+    void startHeapIsFaultedInAgainAfterAFork()
+    {
+        constexpr std::size_t bytes = 1024 * 1024;
+        auto* const begin = static_cast<char*>(sbrk(0));
+        if (!fw::startheap::faultIn(bytes))
+            QSKIP("no brk heap (a sanitizer's malloc), or a kernel that cannot populate pages");
+        auto* const end = static_cast<char*>(sbrk(0));
+        constexpr std::size_t size = 4000;
+        std::vector<char*> pieces(bytes / 2 / 4096);
+        for (char*& piece : pieces)
+            piece = static_cast<char*>(std::malloc(size));
+
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(0);
+        QVERIFY(child > 0);
+        QCOMPARE(waitpid(child, nullptr, 0), child);
+        fw::startheap::faultInAgain();
+
+        // Writes to blocks from the new pages only: older free blocks lower in
+        // the heap were write-protected too, and nothing faulted them in.
+        long written = 0;
+        rusage before{};
+        getrusage(RUSAGE_THREAD, &before);
+        for (char* piece : pieces)
+            if (piece >= begin && piece + size <= end) {
+                std::memset(piece, 1, size);
+                ++written;
+            }
+        rusage after{};
+        getrusage(RUSAGE_THREAD, &after);
+        for (char* piece : pieces)
+            std::free(piece);
+        fw::startheap::release();
+        QVERIFY(written > long(pieces.size() / 2));
+        QVERIFY2(after.ru_minflt - before.ru_minflt < written / 10,
+                 qPrintable(QStringLiteral("%1 faults writing %2 blocks of a page")
+                                .arg(after.ru_minflt - before.ru_minflt)
+                                .arg(written)));
     }
 };
 
