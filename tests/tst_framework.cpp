@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -76,6 +77,21 @@ public:
         throw fw::RuntimeException(QStringLiteral("no alert"));
     }
 };
+
+// The heap's pages that faultIn added, or none where it cannot work here.
+struct GrownHeap {
+    char* begin = nullptr;
+    char* end = nullptr;
+};
+std::optional<GrownHeap> growHeap(std::size_t bytes)
+{
+    GrownHeap heap{static_cast<char*>(sbrk(0))};
+    if (!fw::startheap::faultIn(bytes))
+        return std::nullopt;
+    heap.end = static_cast<char*>(sbrk(0));
+    return heap;
+}
+constexpr const char* noHeapHere = "no brk heap (a sanitizer's malloc), or a kernel that cannot populate pages";
 
 } // namespace
 
@@ -451,10 +467,10 @@ private slots:
     void startHeapIsFaultedInAtOnce()
     {
         constexpr std::size_t bytes = 1024 * 1024;
-        auto* const begin = static_cast<char*>(sbrk(0));
-        if (!fw::startheap::faultIn(bytes))
-            QSKIP("no brk heap (a sanitizer's malloc), or a kernel that cannot populate pages");
-        auto* const end = static_cast<char*>(sbrk(0));
+        const std::optional<GrownHeap> heap = growHeap(bytes);
+        if (!heap)
+            QSKIP(noHeapHere);
+        const auto [begin, end] = *heap;
         QVERIFY(std::size_t(end - begin) >= bytes);
 
         const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
@@ -477,10 +493,10 @@ private slots:
     void startHeapIsFaultedInAgainAfterAFork()
     {
         constexpr std::size_t bytes = 1024 * 1024;
-        auto* const begin = static_cast<char*>(sbrk(0));
-        if (!fw::startheap::faultIn(bytes))
-            QSKIP("no brk heap (a sanitizer's malloc), or a kernel that cannot populate pages");
-        auto* const end = static_cast<char*>(sbrk(0));
+        const std::optional<GrownHeap> heap = growHeap(bytes);
+        if (!heap)
+            QSKIP(noHeapHere);
+        const auto [begin, end] = *heap;
         constexpr std::size_t size = 4000;
         std::vector<char*> pieces(bytes / 2 / 4096);
         for (char*& piece : pieces)

@@ -4,7 +4,6 @@
 #include "framework/layoutclasses.h"
 #include "framework/marks.h"
 #include "framework/picture.h"
-#include "framework/startheap.h"
 #include "framework/window.h"
 
 #include <QFile>
@@ -14,8 +13,6 @@
 #include <QJsonObject>
 #include <QLayout>
 #include <QMainWindow>
-
-#include <utility>
 
 namespace fw {
 
@@ -199,12 +196,6 @@ void Window::build()
 {
     const QJsonObject layout = readLayout(layout_);
     readFrame(layout);
-    // The first menu bar looks for a global menu on the session bus. With no
-    // bus, libdbus forks to start one, and after a fork every page of
-    // start-up's heap would fault again: one call takes those faults here.
-    static bool firstWindow = true;
-    if (std::exchange(firstWindow, false))
-        startheap::faultInAgain();
 
     using Reader = void (*)(Window& window, const QString& name, const QJsonObject& entry);
     static const QHash<QString, Reader> readers{

@@ -18,7 +18,8 @@ bool faultIn(std::size_t bytes);
 
 // Faults the same pages in again. A fork (libdbus starting a session bus, say)
 // makes every page of the process fault again at its next write; after one,
-// this puts them right in one call. Cheap where nothing forked.
+// this puts them right in one call. Cheap where nothing forked; nothing after
+// release().
 void faultInAgain();
 
 // Frees that top block: what start-up has left unused is trimmed as usual.
