@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -219,13 +220,24 @@ Framework::Framework(int& argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("ombrelux"));
     app_ = std::make_unique<QApplication>(argc, argv);
     FW_MARK(QStringLiteral("QApplication"));
+    // The first text anywhere needs the font list, which fontconfig takes about
+    // 10 ms to read; read on a thread, it comes while the first window is being
+    // built. Qt guards its font database with a lock, so the window's first text
+    // waits only for what is left.
+    fontReader_ = std::thread([] { QFontDatabase::families(); });
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     FW_MARK(QStringLiteral("style"));
     QApplication::setQuitOnLastWindowClosed(false); // windows close through the framework
     useRealPlatform();
 }
 
-Framework::~Framework() = default;
+Framework::~Framework() { joinFontReader(); }
+
+void Framework::joinFontReader()
+{
+    if (fontReader_.joinable())
+        fontReader_.join();
+}
 
 int Framework::run()
 {
@@ -239,6 +251,7 @@ int Framework::run()
 
 int Framework::shutdown()
 {
+    joinFontReader(); // it reads through the application's platform
     app_.reset();
     return status_;
 }

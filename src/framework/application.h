@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 class QApplication;
 class QObject;
@@ -69,7 +70,10 @@ public:
     int shutdown();  // the exit status of the run
 
 private:
+    void joinFontReader();
+
     std::unique_ptr<QApplication> app_;
+    std::thread fontReader_; // reads the system's font list beside the start-up
     int status_ = 0;
 };
 

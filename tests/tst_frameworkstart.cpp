@@ -1,0 +1,49 @@
+// The toolkit's own start and shutdown, which the other suites cannot see:
+// they run inside QTest's application, while the program runs inside
+// fw::Framework's.
+#include "framework/application.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QTest>
+
+namespace {
+
+qsizetype threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
+} // namespace
+
+class FrameworkStartTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The font list is read on a thread of its own while start-up goes on. A
+    // program that quits before its first frame must not tear the application
+    // down under that thread, nor leave it behind; and the next start must
+    // find the fonts as before.
+    void aShutdownRightAfterTheStartLeavesNoThreadBehind()
+    {
+        const qsizetype before = threadCount();
+        for (int round = 0; round < 2; ++round) {
+            int argc = 1;
+            char name[] = "tst_frameworkstart";
+            char* argv[] = {name, nullptr};
+            fw::Framework framework(argc, argv);
+            if (round == 1)
+                QVERIFY(!QFontDatabase::families().isEmpty());
+            QCOMPARE(framework.shutdown(), 0);
+            QCOMPARE(threadCount(), before);
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    FrameworkStartTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_frameworkstart.moc"
