@@ -1,6 +1,7 @@
 #include "fixture.h"
 #include "framework/application.h"
 #include "framework/layoutclasses.h"
+#include "framework/picture.h"
 #include "framework/startheap.h"
 #include "framework/text.h"
 #include "framework/window.h"
@@ -8,6 +9,8 @@
 #include "ui_testpanel.h"
 
 #include <QAccessible>
+#include <QAction>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -296,6 +299,37 @@ private slots:
         QCOMPARE(w.aStaticText, w.control(QStringLiteral("aStaticText")));
     }
 
+    // A toolbar picture is scaled ahead, off the main thread; what it shows must
+    // be what Qt's own icon shows, at the toolbar's size and at any other, in
+    // every mode, with and without white made transparent.
+    void toolbarPicturesShowAsQtScalesThem()
+    {
+        testing::Program program;
+        everyclass& w = fw::ref<everyclass>();
+        QImage image(200, 175, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, (x / 10 + y / 10) % 3 == 0 ? qRgb(255, 255, 255) : qRgb(x, y, (x * y) % 256));
+        for (const int transparent : {0, 1}) {
+            fw::Picture picture(image);
+            picture.setTransparent(transparent);
+            w.aToolItem->setImage(&picture);
+            const QIcon shown = w.aToolItem->action()->icon();
+            const QIcon qts(picture.pixmap());
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
+                for (const QSize size : {QSize(24, 24), QSize(16, 16), QSize(24, 40), QSize(300, 300)})
+                    for (const qreal ratio : {1.0, 2.0}) {
+                        const QImage got = shown.pixmap(size, ratio, mode).toImage();
+                        const QImage want = qts.pixmap(size, ratio, mode).toImage();
+                        QVERIFY2(got == want, qPrintable(QStringLiteral("transparent %1, mode %2, %3x%4 at %5")
+                                                             .arg(transparent).arg(mode).arg(size.width())
+                                                             .arg(size.height()).arg(ratio)));
+                        QCOMPARE(shown.actualSize(size, mode), qts.actualSize(size, mode));
+                    }
+            w.aToolItem->setImage(nullptr);
+        }
+    }
+
     void timersFireInTimeThenCreationOrder()
     {
         testing::Program program;
@@ -497,10 +531,18 @@ private slots:
         if (!heap)
             QSKIP(noHeapHere);
         const auto [begin, end] = *heap;
+        // Blocks from the new pages only: free blocks that earlier tests left
+        // lower in the heap come first, and were write-protected too.
         constexpr std::size_t size = 4000;
-        std::vector<char*> pieces(bytes / 2 / 4096);
-        for (char*& piece : pieces)
-            piece = static_cast<char*>(std::malloc(size));
+        constexpr std::size_t wanted = bytes / 2 / 4096;
+        std::vector<char*> pieces;
+        std::vector<char*> fresh;
+        while (fresh.size() < wanted && pieces.size() < 4 * bytes / size) {
+            pieces.push_back(static_cast<char*>(std::malloc(size)));
+            if (pieces.back() >= begin && pieces.back() + size <= end)
+                fresh.push_back(pieces.back());
+        }
+        QCOMPARE(fresh.size(), wanted);
 
         const pid_t child = fork();
         if (child == 0)
@@ -509,26 +551,19 @@ private slots:
         QCOMPARE(waitpid(child, nullptr, 0), child);
         fw::startheap::faultInAgain();
 
-        // Writes to blocks from the new pages only: older free blocks lower in
-        // the heap were write-protected too, and nothing faulted them in.
-        long written = 0;
         rusage before{};
         getrusage(RUSAGE_THREAD, &before);
-        for (char* piece : pieces)
-            if (piece >= begin && piece + size <= end) {
-                std::memset(piece, 1, size);
-                ++written;
-            }
+        for (char* piece : fresh)
+            std::memset(piece, 1, size);
         rusage after{};
         getrusage(RUSAGE_THREAD, &after);
         for (char* piece : pieces)
             std::free(piece);
         fw::startheap::release();
-        QVERIFY(written > long(pieces.size() / 2));
-        QVERIFY2(after.ru_minflt - before.ru_minflt < written / 10,
+        QVERIFY2(after.ru_minflt - before.ru_minflt < long(wanted / 10),
                  qPrintable(QStringLiteral("%1 faults writing %2 blocks of a page")
                                 .arg(after.ru_minflt - before.ru_minflt)
-                                .arg(written)));
+                                .arg(wanted)));
     }
 };
 
