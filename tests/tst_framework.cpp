@@ -72,6 +72,12 @@ public:
 
 class everyclass final : public ui::everyclass {};
 
+// A window whose layout the program does not hold.
+class unlaidpanel final : public fw::Window {
+public:
+    unlaidpanel() : fw::Window(QStringLiteral("nosuchlayout")) {}
+};
+
 // An application whose own error handler fails.
 class BrokenReportApp final : public fw::Application {
 public:
@@ -281,6 +287,26 @@ private slots:
         testing::Program program;
         QVERIFY_THROWS_EXCEPTION(fw::RuntimeException, fw::ref<brokenpanel>());
         QVERIFY(!fw::existing<brokenpanel>());
+    }
+
+    // Layouts parsed ahead on other threads build the same windows, and a layout
+    // that cannot be read fails where the window is built, as it would unread.
+    void layoutsReadAheadBuildAsReadAtOnce()
+    {
+        testing::Program program;
+        fw::readLayoutsAhead({QStringLiteral("everyclass"), QStringLiteral("nosuchlayout")});
+        everyclass& w = fw::ref<everyclass>();
+        QVERIFY(w.aToolItem);
+        QCOMPARE(w.aStaticText, w.control(QStringLiteral("aStaticText")));
+        for (int attempt = 0; attempt < 2; ++attempt) { // read ahead, then at once
+            try {
+                fw::ref<unlaidpanel>();
+                QFAIL("a window without a layout was built");
+            } catch (const fw::RuntimeException& error) {
+                QCOMPARE(error.message(), QStringLiteral("No layout \"nosuchlayout\""));
+            }
+            QVERIFY(!fw::existing<unlaidpanel>());
+        }
     }
 
     // A layout with one control of every class a layout may name: the generated

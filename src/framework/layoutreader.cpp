@@ -13,6 +13,11 @@
 #include <QJsonObject>
 #include <QLayout>
 #include <QMainWindow>
+#include <QThreadPool>
+
+#include <future>
+#include <map>
+#include <memory>
 
 namespace fw {
 
@@ -60,16 +65,45 @@ Bevel bevelOf(const QJsonObject& o)
     return b == u"none" ? Bevel::None : b == u"roundedPicture" ? Bevel::RoundedPicture : Bevel::Standard;
 }
 
-QJsonObject readLayout(const QString& name)
+// A layout as parsed, or why it could not be: parsed on a pool thread, the
+// failure is raised where the window is built.
+struct ParsedLayout {
+    QJsonObject layout;
+    QString failure;
+};
+
+ParsedLayout parseLayout(const QString& name)
 {
     QFile file(QStringLiteral(":/layouts/%1.json").arg(name));
     if (!file.open(QIODevice::ReadOnly))
-        throw RuntimeException(QStringLiteral("No layout \"%1\"").arg(name));
+        return {{}, QStringLiteral("No layout \"%1\"").arg(name)};
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
     if (!doc.isObject())
-        throw RuntimeException(QStringLiteral("Layout \"%1\": %2").arg(name, error.errorString()));
-    return doc.object();
+        return {{}, QStringLiteral("Layout \"%1\": %2").arg(name, error.errorString())};
+    return {doc.object(), {}};
+}
+
+std::map<QString, std::shared_future<ParsedLayout>>& layoutsAhead()
+{
+    static std::map<QString, std::shared_future<ParsedLayout>> ahead;
+    return ahead;
+}
+
+QJsonObject readLayout(const QString& name)
+{
+    auto& ahead = layoutsAhead();
+    const auto it = ahead.find(name);
+    ParsedLayout parsed;
+    if (it != ahead.end()) {
+        parsed = it->second.get();
+        ahead.erase(it);
+    } else {
+        parsed = parseLayout(name);
+    }
+    if (!parsed.failure.isEmpty())
+        throw RuntimeException(parsed.failure);
+    return parsed.layout;
 }
 
 // One reader per layout class: the object as its layout entry describes it.
@@ -191,6 +225,15 @@ std::unique_ptr<HTTPSocket> read(Window&, const QString& name, const QJsonObject
 
 void setPictureLookup(PictureLookup lookup) { pictureLookup = lookup; }
 void setWindowMenus(WindowMenus menus) { windowMenus = std::move(menus); }
+
+void readLayoutsAhead(const QStringList& names)
+{
+    for (const QString& name : names) {
+        auto parsed = std::make_shared<std::promise<ParsedLayout>>();
+        layoutsAhead()[name] = parsed->get_future().share();
+        QThreadPool::globalInstance()->start([parsed, name] { parsed->set_value(parseLayout(name)); });
+    }
+}
 
 void Window::build()
 {
