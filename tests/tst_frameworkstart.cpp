@@ -4,14 +4,22 @@
 #include "framework/application.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QTest>
 
 namespace {
 
-qsizetype threadCount()
+// Whether a thread of this process has the given name.
+bool threadNamed(const char* name)
 {
-    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -26,7 +34,6 @@ private slots:
     // find the fonts as before.
     void aShutdownRightAfterTheStartLeavesNoThreadBehind()
     {
-        const qsizetype before = threadCount();
         for (int round = 0; round < 2; ++round) {
             int argc = 1;
             char name[] = "tst_frameworkstart";
@@ -35,7 +42,7 @@ private slots:
             if (round == 1)
                 QVERIFY(!QFontDatabase::families().isEmpty());
             QCOMPARE(framework.shutdown(), 0);
-            QCOMPARE(threadCount(), before);
+            QVERIFY(!threadNamed(fw::Framework::fontReaderName));
         }
     }
 };

@@ -224,7 +224,10 @@ Framework::Framework(int& argc, char** argv)
     // 10 ms to read; read on a thread, it comes while the first window is being
     // built. Qt guards its font database with a lock, so the window's first text
     // waits only for what is left.
-    fontReader_ = std::thread([] { QFontDatabase::families(); });
+    fontReader_ = std::thread([] {
+        pthread_setname_np(pthread_self(), fontReaderName);
+        QFontDatabase::families();
+    });
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     FW_MARK(QStringLiteral("style"));
     QApplication::setQuitOnLastWindowClosed(false); // windows close through the framework

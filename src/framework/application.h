@@ -62,6 +62,9 @@ private:
 // The toolkit itself: set up before anything else, shut down last.
 class Framework {
 public:
+    // The name of the thread that reads the system's font list at start-up.
+    static constexpr const char* fontReaderName = "ombrelux-fonts";
+
     Framework(int& argc, char** argv);
     ~Framework();
     Framework(const Framework&) = delete;
