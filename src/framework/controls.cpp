@@ -2,6 +2,7 @@
 
 #include "framework/dispatch.h"
 #include "framework/picture.h"
+#include "framework/pool.h"
 #include "framework/text.h"
 #include "framework/widgets_p.h"
 #include "framework/window.h"
@@ -24,13 +25,11 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTextCursor>
-#include <QThreadPool>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <algorithm>
 #include <future>
-#include <memory>
 
 namespace fw {
 
@@ -770,13 +769,12 @@ namespace {
 // size (another screen's pixel ratio, a menu) is scaled when asked, as Qt does.
 class ToolIcon final : public QIconEngine {
 public:
-    ToolIcon(const QPixmap& picture, QSize box) : picture_(picture), ahead_(fitted(picture.size(), box))
+    ToolIcon(const QPixmap& picture, QSize box)
+        : picture_(picture), ahead_(fitted(picture.size(), box)),
+          scaled_(onPool([image = picture.toImage(), size = ahead_] {
+              return image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+          }))
     {
-        auto scaled = std::make_shared<std::promise<QImage>>();
-        scaled_ = scaled->get_future().share();
-        QThreadPool::globalInstance()->start([scaled, image = picture.toImage(), size = ahead_] {
-            scaled->set_value(image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        });
     }
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return fitted(picture_.size(), size); }

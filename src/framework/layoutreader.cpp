@@ -4,6 +4,7 @@
 #include "framework/layoutclasses.h"
 #include "framework/marks.h"
 #include "framework/picture.h"
+#include "framework/pool.h"
 #include "framework/window.h"
 
 #include <QFile>
@@ -13,11 +14,9 @@
 #include <QJsonObject>
 #include <QLayout>
 #include <QMainWindow>
-#include <QThreadPool>
 
 #include <future>
 #include <map>
-#include <memory>
 
 namespace fw {
 
@@ -228,11 +227,8 @@ void setWindowMenus(WindowMenus menus) { windowMenus = std::move(menus); }
 
 void readLayoutsAhead(const QStringList& names)
 {
-    for (const QString& name : names) {
-        auto parsed = std::make_shared<std::promise<ParsedLayout>>();
-        layoutsAhead()[name] = parsed->get_future().share();
-        QThreadPool::globalInstance()->start([parsed, name] { parsed->set_value(parseLayout(name)); });
-    }
+    for (const QString& name : names)
+        layoutsAhead()[name] = onPool([name] { return parseLayout(name); });
 }
 
 void Window::build()
