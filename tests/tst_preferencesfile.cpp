@@ -14,6 +14,7 @@
 
 using PreferencesFile::GetPreff;
 using PreferencesFile::PutPreff;
+using PreferencesFile::Unwritable;
 
 class TestPreferencesFile : public QObject {
     Q_OBJECT
@@ -27,6 +28,8 @@ private slots:
     void store();
     void storeRefused_data();
     void storeRefused();
+    void unwritablePart_data();
+    void unwritablePart();
     void unreadable_data();
     void unreadable();
     void linkToAFileIsFollowed();
@@ -218,6 +221,38 @@ void TestPreferencesFile::storeRefused()
     writePrefs(content);
     QVERIFY(!PutPreff(key, value));
     QVERIFY(readPrefs() == content);
+}
+
+// What keeps a writable file from taking a store, for the user to mend.
+void TestPreferencesFile::unwritablePart_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("line without =") << QByteArray("a=1\nbroken\nb=2\n") << int(Unwritable::LineWithoutEquals) << 2
+                                    << "broken";
+    QTest::newRow("empty crlf line, then another") << QByteArray("a=1\r\n\r\nc\n")
+                                                   << int(Unwritable::LineWithoutEquals) << 2 << "";
+    QTest::newRow("not utf-8") << QByteArray("a=1\nb=x\xffy\n") << int(Unwritable::NotUtf8) << 0 << "";
+    QTest::newRow("not utf-8 and a line without =") << QByteArray("a=\xff\nbroken\n")
+                                                    << int(Unwritable::LineWithoutEquals) << 2 << "broken";
+    QTest::newRow("nothing in the way") << QByteArray("a=1\n") << int(Unwritable::None) << 0 << "";
+}
+
+void TestPreferencesFile::unwritablePart()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, reason);
+    QFETCH(int, line);
+    QFETCH(QString, text);
+
+    writePrefs(content);
+    const Unwritable found = PreferencesFile::unwritablePart();
+    QCOMPARE(int(found.reason), reason);
+    QCOMPARE(found.line, qsizetype(line));
+    QCOMPARE(found.text, text);
+    QCOMPARE(PutPreff(QStringLiteral("a"), QStringLiteral("2")), reason == Unwritable::None);
 }
 
 // Anything but a regular file (or a link to one) at the file's place reads as

@@ -459,14 +459,22 @@ private slots:
     {
         QTest::addColumn<PrefsTrouble>("trouble");
         QTest::addColumn<int>("change");
-        const std::pair<PrefsTrouble, const char*> troubles[] = {
-            {PrefsTrouble::ReadOnlyFolder, "read-only folder"},
-            {PrefsTrouble::FolderInPlace, "a folder in the file's place"},
-            {PrefsTrouble::LineWithoutEquals, "a line without '='"},
+        QTest::addColumn<QString>("why");
+        // A writable file with a line it cannot take back is not called unwritable.
+        const struct {
+            PrefsTrouble trouble;
+            const char* name;
+            const char* why;
+        } troubles[] = {
+            {PrefsTrouble::ReadOnlyFolder, "read-only folder", ": the preferences file cannot be written."},
+            {PrefsTrouble::FolderInPlace, "a folder in the file's place", ": the preferences file cannot be written."},
+            {PrefsTrouble::LineWithoutEquals, "a line without '='",
+                "has a line Ombrelux cannot read (line 2, \"a line without an equals sign\": it has no \"=\"). "
+                "Nothing in the file was changed."},
         };
-        for (const auto& [trouble, troubleName] : troubles)
+        for (const auto& t : troubles)
             for (int change = 0; change < int(std::size(userChanges)); ++change)
-                QTest::addRow("%s, %s", troubleName, userChanges[change].name) << trouble << change;
+                QTest::addRow("%s, %s", t.name, userChanges[change].name) << t.trouble << change << QString(t.why);
     }
     void failedSavesAreTold()
     {
@@ -490,7 +498,9 @@ private slots:
         QCOMPARE(told->alerttitle->text(), QStringLiteral("Not saved"));
         QVERIFY2(told->alerttext->text().contains(QLatin1String(userChanges[change].told)),
             qPrintable(told->alerttext->text()));
-        QVERIFY(told->alerttext->text().contains(u"the preferences file cannot be written"));
+        QFETCH(QString, why);
+        QVERIFY2(told->alerttext->text().contains(why), qPrintable(told->alerttext->text()));
+        QCOMPARE(told->alerttext->text().contains(u"cannot be written"), trouble != PrefsTrouble::LineWithoutEquals);
         QCOMPARE(prefsFile(program), before);
         QCOMPARE(QFileInfo(path).isDir(), trouble == PrefsTrouble::FolderInPlace);
         QCOMPARE(program.messageBox.texts, QStringList());

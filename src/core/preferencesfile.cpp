@@ -104,4 +104,29 @@ bool PutPreff(const QString& key, const QString& value)
     }
 }
 
+Unwritable unwritablePart()
+{
+    try {
+        const QString folder = fw::preferencesFolder();
+        if (folder.isEmpty())
+            return {};
+        const fw::TextLines file = fw::readTextLines(filePath(folder));
+        if (file.status != fw::TextLines::Read)
+            return {};
+        for (qsizetype i = 0; i < file.lines.size(); ++i)
+            if (!parse(file.lines[i]).value)
+                return {Unwritable::LineWithoutEquals, i + 1, file.lines[i]};
+        if (!file.validUtf8)
+            return {Unwritable::NotUtf8, 0, {}};
+    } catch (const std::bad_alloc&) {
+    }
+    return {};
+}
+
+QString path()
+{
+    const QString folder = fw::preferencesFolder();
+    return folder.isEmpty() ? QString() : filePath(folder);
+}
+
 } // namespace PreferencesFile

@@ -15,4 +15,17 @@ QString GetPreff(const QString& key);
 // cannot be read, holds a line without "=" or cannot be written.
 bool PutPreff(const QString& key, const QString& value);
 
+// What keeps every store from changing a file that may well be writable: its
+// first line without "=" (numbered from 1) or bytes that are not UTF-8.
+struct Unwritable {
+    enum Reason { None, LineWithoutEquals, NotUtf8 };
+    Reason reason = None;
+    qsizetype line = 0;
+    QString text;
+};
+Unwritable unwritablePart();
+
+// The preferences file's path, "" when the folder does not exist.
+QString path();
+
 } // namespace PreferencesFile

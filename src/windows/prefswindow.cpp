@@ -11,9 +11,35 @@ namespace {
 const QString passwordItem = QStringLiteral("twitterAccountPassword");
 const QString legacyPassword = QStringLiteral("twitPassword");
 constexpr int passwordWaitMs = 3000; // a keyring that answers at all answers well within this
-const QString fileRefused = QStringLiteral(": the preferences file cannot be written.");
 
 QString yesNo(bool ticked) { return ticked ? QStringLiteral("yes") : QStringLiteral("no"); }
+
+// Why the file refused a value. A line the file cannot take back as it was
+// blocks every store though the file is writable: the user must know which
+// line to mend.
+QString fileRefused()
+{
+    constexpr qsizetype shownLength = 40;
+    const PreferencesFile::Unwritable part = PreferencesFile::unwritablePart();
+    const QString file = QStringLiteral("the preferences file (%1)").arg(PreferencesFile::path());
+    switch (part.reason) {
+    case PreferencesFile::Unwritable::LineWithoutEquals: {
+        const QString shown =
+            part.text.size() > shownLength ? part.text.left(shownLength) + QStringLiteral("...") : part.text;
+        return QStringLiteral(": %1 has a line Ombrelux cannot read (line %2, \"%3\": it has no \"=\"). Nothing in "
+                              "the file was changed.")
+            .arg(file)
+            .arg(part.line)
+            .arg(shown);
+    }
+    case PreferencesFile::Unwritable::NotUtf8:
+        return QStringLiteral(": %1 holds bytes that are not UTF-8, which Ombrelux cannot write back as they were. "
+                              "Nothing in the file was changed.")
+            .arg(file);
+    case PreferencesFile::Unwritable::None: break;
+    }
+    return QStringLiteral(": the preferences file cannot be written.");
+}
 } // namespace
 
 void prefswindow::bindControls()
@@ -86,7 +112,7 @@ void storeSetting(const QString& key, const QString& value, const QString& what)
     // it read, and a file kept read-only on purpose must not alert at every
     // start.
     if (!PreferencesFile::PutPreff(key, value) && PreferencesFile::GetPreff(key) != value)
-        showNotSaved(what + fileRefused);
+        showNotSaved(what + fileRefused());
 }
 
 // --- settings ----------------------------------------------------------------------
@@ -127,7 +153,7 @@ void prefswindow::PushButton8_Action()
     const QString username = twitterUsername->text();
     if (!PreferencesFile::PutPreff(QStringLiteral("twitUsername"), username)
         && PreferencesFile::GetPreff(QStringLiteral("twitUsername")) != username)
-        notSaved << QStringLiteral("Your Twitter user name was not saved") + fileRefused;
+        notSaved << QStringLiteral("Your Twitter user name was not saved") + fileRefused();
     const quint64 edits = loginEdits_;
     fw::StoreCredential(passwordItem, twitterPassword->text(), this, [this, edits, notSaved](bool stored) mutable {
         if (!stored)
