@@ -4,7 +4,6 @@
 #include "framework/window.h"
 #include "ui_httptest.h"
 
-#include <QNetworkProxy>
 #include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
@@ -122,7 +121,7 @@ private slots:
             << false << "error" << fw::HttpError::TooLarge << "";
         QTest::newRow("compressed body that does not inflate")
             << page << Answer::page(200, "not compressed at all", {"Content-Encoding: deflate"}) << false << "error"
-            << fw::HttpError::Other << "";
+            << fw::HttpError::Protocol << "";
         // Header lines are limited as the body is.
         QTest::newRow("header lines past the size limit")
             << page << Answer::page(200, "ok", {"X-Filler: " + QByteArray(fw::HttpHeaderLimit, 'h')}) << false
@@ -201,7 +200,7 @@ private slots:
             QCOMPARE(e.url, address);
         QVERIFY(!w.first->busy());
         for (const QByteArray& request : server.requests())
-            QVERIFY2(request.startsWith("GET /page HTTP/1.1\r\n"), request.constData()); // no redirect followed
+            QVERIFY2(request.startsWith("GET /page HTTP/1.0\r\n"), request.constData()); // no redirect followed
     }
 
     void stalledRequestFails_data()
@@ -269,14 +268,14 @@ private slots:
         server.on("/page", Answer::page(200, "ok", {"Set-Cookie: session=1"}));
         auto& w = fw::ref<httptest>();
         const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(server.port()) + "\r\n";
-        // One request per connection, and no compression asked for.
-        const QByteArray own = "Connection: close\r\nUser-Agent: Ombrelux\r\n\r\n";
+        // Nothing but these: no User-Agent, no Connection, no compression asked for.
+        const QByteArray own = "\r\n";
 
         // The query goes out as the caller encoded it.
         w.first->Get(server.url(QStringLiteral("/page?q=a%20b%0Ac%2Bd%25e%26f%3Dg+h&x=1")));
         QTRY_COMPARE(w.events.size(), 1);
         QCOMPARE(fw::headerValue(w.events.at(0).headers, u"SET-COOKIE"), QStringLiteral("session=1"));
-        QCOMPARE(server.requests().at(0), "GET /page?q=a%20b%0Ac%2Bd%25e%26f%3Dg+h&x=1 HTTP/1.1\r\n" + host +
+        QCOMPARE(server.requests().at(0), "GET /page?q=a%20b%0Ac%2Bd%25e%26f%3Dg+h&x=1 HTTP/1.0\r\n" + host +
                                               "Accept: */*\r\nAccept-Language: en\r\n" + own);
 
         // The program's headers stay for later requests; setting one again replaces it.
@@ -288,17 +287,17 @@ private slots:
         const QByteArray headers = host + "Accept: */*\r\nAccept-Language: en\r\ncache-control: no-cache\r\n"
                                           "Content-type: application/x-www-form-urlencoded\r\n";
         QCOMPARE(server.requests().at(1),
-                 "POST /page?status=caf%C3%A9 HTTP/1.1\r\n" + headers + "Content-Length: 0\r\n" + own);
+                 "POST /page?status=caf%C3%A9 HTTP/1.0\r\n" + headers + "Content-length: 0\r\n" + own);
         w.first->Post(server.url(QStringLiteral("/page")), "line one\r\nline two\xC3\xA9");
         QTRY_COMPARE(w.events.size(), 3);
-        QCOMPARE(server.requests().at(2), "POST /page HTTP/1.1\r\n" + headers + "Content-Length: 20\r\n" + own +
+        QCOMPARE(server.requests().at(2), "POST /page HTTP/1.0\r\n" + headers + "Content-length: 20\r\n" + own +
                                               "line one\r\nline two\xC3\xA9");
 
         // Without a Content-Type of the program's, a POST carries none.
         w.second->Post(server.url(QStringLiteral("/page")), "a=1");
         QTRY_COMPARE(w.events.size(), 4);
-        QCOMPARE(server.requests().at(3), "POST /page HTTP/1.1\r\n" + host +
-                                              "Accept: */*\r\nAccept-Language: en\r\nContent-Length: 3\r\n" + own +
+        QCOMPARE(server.requests().at(3), "POST /page HTTP/1.0\r\n" + host +
+                                              "Accept: */*\r\nAccept-Language: en\r\nContent-length: 3\r\n" + own +
                                               "a=1");
     }
 
@@ -555,9 +554,12 @@ private slots:
         testing::Program program;
         LoopbackServer proxy;
         proxy.on("/statuses/update.xml", Answer::page(401, "who are you?", {"WWW-Authenticate: Basic realm=\"x\""}));
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
-                                                         proxy.port()));
-        const auto noProxy = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
+        qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxy.port()));
+        qputenv("no_proxy", "127.0.0.1"); // the program's other requests go to loopback servers
+        const auto noProxy = qScopeGuard([] {
+            qunsetenv("http_proxy");
+            qunsetenv("no_proxy");
+        });
         auto& w = fw::ref<httptest>();
         int asked = 0;
         w.first->onAuthenticationRequired = [&](const fw::HttpHeaders&, QString& user, QString& password) {
