@@ -12,6 +12,7 @@
 
 #include <curl/curl.h>
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -43,8 +44,11 @@ constexpr std::pair<CURLcode, int> errorCodes[] = {
     {CURLE_OUT_OF_MEMORY, HttpError::TooLarge},           // a head line past libcurl's own bound
 };
 
-int codeOf(CURLcode result)
+int codeOf(CURLcode result, const char* message)
 {
+    // libcurl tells malformed chunks and a reset by one code; only its message tells them apart.
+    if (result == CURLE_RECV_ERROR && std::strstr(message, "chunk"))
+        return HttpError::Protocol;
     for (const auto& [curlCode, code] : errorCodes)
         if (curlCode == result)
             return code;
@@ -114,6 +118,7 @@ public:
         curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L);
         // The answer's head as sent by the server, not a proxy's tunnel.
         curl_easy_setopt(easy_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, message_);
 
         // The request's header lines are ours alone: libcurl's own go (an
         // empty value removes one), and nothing is added but Host.
@@ -178,7 +183,7 @@ public:
     {
         if (std::exchange(added_, false))
             multi_.remove(easy_);
-        const int code = result == CURLE_OK ? 0 : codeOf(result);
+        const int code = result == CURLE_OK ? 0 : codeOf(result, message_);
         QMetaObject::invokeMethod(
             this,
             [this, code] {
@@ -218,6 +223,7 @@ private:
     curl_slist* resolve_ = nullptr;
     bool added_ = false;
     bool disposed_ = false;
+    char message_[CURL_ERROR_SIZE] = {};
 };
 
 int Multi::watch(CURL* easy, curl_socket_t socket, int what, void* self, void* socketData)
