@@ -4,6 +4,7 @@
 #include "framework/picture.h"
 #include "doubles.h"
 #include "framework/services.h"
+#include "framework/transport.h"
 
 #include <QMap>
 #include <QTemporaryDir>
@@ -54,6 +55,7 @@ public:
     Program& operator=(const Program&) = delete;
 
     fw::ManualClock clock;
+    fw::transport::Loader network; // loads the HTTP client's module, as fw::Framework does
     fw::RecordingMessageBox messageBox;
     fw::RecordingBrowser browser;
     CountingResources resources;

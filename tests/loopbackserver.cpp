@@ -1,6 +1,12 @@
 #include "loopbackserver.h"
 
+#include <QFile>
 #include <QPointer>
+#include <QSocketNotifier>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -104,6 +110,13 @@ Answer Answer::resetAfter(const QByteArray& bytes)
     return a;
 }
 
+Answer Answer::cutAfter(const QByteArray& bytes)
+{
+    Answer a = raw(bytes);
+    a.cut = true;
+    return a;
+}
+
 Answer Answer::silent(const QByteArray& bytes)
 {
     Answer a;
@@ -119,20 +132,65 @@ Answer Answer::held() const
     return a;
 }
 
-LoopbackServer::LoopbackServer() : server_(new QTcpServer(this))
+// Hands each connection to the server: plain at once, TLS once its ClientHello is in.
+class LoopbackServer::Listener final : public QTcpServer {
+public:
+    explicit Listener(LoopbackServer& server) : QTcpServer(&server), server_(server) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        if (!server_.tls_.certificate.isEmpty())
+            return server_.startTls(descriptor);
+        auto* socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        server_.accept(socket);
+    }
+
+private:
+    LoopbackServer& server_;
+};
+
+LoopbackServer::LoopbackServer(const TlsIdentity& tls) : tls_(tls), server_(new Listener(*this))
 {
     if (!server_->listen(QHostAddress::LocalHost, 0))
         QTest::qFail("the loopback server could not listen", __FILE__, __LINE__);
-    connect(server_, &QTcpServer::newConnection, this, &LoopbackServer::accept);
+}
+
+// The ClientHello is looked at where it waits (peeked, not read), then the
+// handshake takes it.
+void LoopbackServer::startTls(qintptr descriptor)
+{
+    auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this, notifier, descriptor] {
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        QByteArray hello(16 * 1024, '\0');
+        const ssize_t size = ::recv(int(descriptor), hello.data(), hello.size(), MSG_PEEK);
+        hellos_.append(hello.left(qMax<ssize_t>(size, 0)));
+        auto* socket = new QSslSocket(server_);
+        socket->setSocketDescriptor(descriptor);
+        QFile certificate(tls_.certificate), key(tls_.key);
+        certificate.open(QIODevice::ReadOnly);
+        key.open(QIODevice::ReadOnly);
+        socket->setLocalCertificate(QSslCertificate(certificate.readAll()));
+        socket->setPrivateKey(QSslKey(key.readAll(), QSsl::Ec));
+        socket->setPeerVerifyMode(QSslSocket::VerifyNone); // clients bring no certificate
+        socket->startServerEncryption();
+        accept(socket);
+    });
 }
 
 LoopbackServer::~LoopbackServer() = default;
 
 quint16 LoopbackServer::port() const { return server_->serverPort(); }
 
-QString LoopbackServer::url(const QString& path) const
+QString LoopbackServer::url(const QString& path) const { return url(QStringLiteral("127.0.0.1"), path); }
+
+QString LoopbackServer::url(const QString& host, const QString& path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(port()) + path;
+    const QString scheme = tls_.certificate.isEmpty() ? QStringLiteral("http") : QStringLiteral("https");
+    return QStringLiteral("%1://%2:%3").arg(scheme, host).arg(port()) + path;
 }
 
 void LoopbackServer::on(const QByteArray& path, const Answer& answer) { on(path, QList<Answer>{answer}); }
@@ -164,9 +222,19 @@ quint16 LoopbackServer::closedPort()
     return port;
 }
 
-void LoopbackServer::accept()
+void LoopbackServer::sendMore(const QByteArray& bytes)
 {
-    while (QTcpSocket* socket = server_->nextPendingConnection()) {
+    for (const QPointer<QTcpSocket>& socket : std::as_const(sockets_))
+        if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+            sent_ += socket->write(bytes);
+            socket->flush();
+        }
+}
+
+void LoopbackServer::accept(QTcpSocket* socket)
+{
+    {
+        sockets_.append(socket);
         ++open_;
         buffers_.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
@@ -216,7 +284,7 @@ void LoopbackServer::respond(QTcpSocket* socket, const Answer& answer)
         socket->disconnectFromHost();
         break;
     case Answer::Kind::Bytes:
-        writePieces(socket, answer.pieces, answer.reset);
+        writePieces(socket, answer.pieces, answer.reset, answer.cut);
         break;
     case Answer::Kind::Silent:
         sent_ += socket->write(answer.pieces.value(0));
@@ -229,13 +297,24 @@ void LoopbackServer::respond(QTcpSocket* socket, const Answer& answer)
     }
 }
 
-void LoopbackServer::writePieces(QTcpSocket* socket, QList<QByteArray> pieces, bool reset)
+void LoopbackServer::writePieces(QTcpSocket* socket, QList<QByteArray> pieces, bool reset, bool cut)
 {
     if (!pieces.isEmpty()) {
         sent_ += socket->write(pieces.takeFirst());
         socket->flush();
     }
     if (pieces.isEmpty()) {
+        if (cut) {
+            QPointer<QTcpSocket> alive(socket);
+            QTimer::singleShot(30, this, [alive] {
+                if (!alive)
+                    return;
+                // Below TLS, so no close_notify goes out first.
+                ::shutdown(int(alive->socketDescriptor()), SHUT_RDWR);
+                alive->abort();
+            });
+            return;
+        }
         if (!reset) {
             socket->disconnectFromHost();
             return;
@@ -253,9 +332,9 @@ void LoopbackServer::writePieces(QTcpSocket* socket, QList<QByteArray> pieces, b
     }
     // The next piece follows a moment later, so the client reads them apart.
     QPointer<QTcpSocket> alive(socket);
-    QTimer::singleShot(30, this, [this, alive, pieces, reset] {
+    QTimer::singleShot(30, this, [this, alive, pieces, reset, cut] {
         if (alive)
-            writePieces(alive, pieces, reset);
+            writePieces(alive, pieces, reset, cut);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -20,6 +21,7 @@ struct Answer {
     QList<QByteArray> pieces; // written one after another, a short pause between, then the server closes
     bool hold = false;        // waits for LoopbackServer::release() before answering
     bool reset = false;       // ends with a reset (RST) in place of an orderly close
+    bool cut = false;         // ends with the connection closed at once, over TLS without its close_notify
 
     // A page with its status, Content-Length, "Connection: close" and the extra header lines given.
     static Answer page(int status, const QByteArray& body, const QList<QByteArray>& headerLines = {});
@@ -34,6 +36,8 @@ struct Answer {
     static Answer endlessAfter(const QByteArray& start);
     // These bytes, then the connection reset.
     static Answer resetAfter(const QByteArray& bytes);
+    // These bytes, then the connection closed without TLS's close_notify.
+    static Answer cutAfter(const QByteArray& bytes);
     // Writes these bytes (none by default), then nothing more, keeping the connection open.
     static Answer silent(const QByteArray& bytes = {});
     // This answer, held until release().
@@ -44,15 +48,26 @@ struct Answer {
 // process and event loop. It answers each request by the path of its address
 // (the query left out) and closes the connection; it records the exact bytes
 // of every request. A path without an answer gets a 404 page.
+// What a TLS server presents: files of its certificate and its key.
+struct TlsIdentity {
+    QString certificate;
+    QString key;
+};
+
 class LoopbackServer : public QObject {
     Q_OBJECT
 public:
-    LoopbackServer();
+    // Plain HTTP, or HTTPS with this identity.
+    explicit LoopbackServer(const TlsIdentity& tls = {});
     ~LoopbackServer() override;
 
     quint16 port() const;
-    // "http://127.0.0.1:<port>" followed by the path given.
+    // "http://127.0.0.1:<port>" (https for a TLS server) followed by the path given.
     QString url(const QString& path = {}) const;
+    // The same with another host name in the address.
+    QString url(const QString& host, const QString& path) const;
+    // The first bytes each TLS client sent (its ClientHello, with the name it asked for).
+    const QList<QByteArray>& clientHellos() const { return hellos_; }
 
     // Every request for path gets this answer.
     void on(const QByteArray& path, const Answer& answer);
@@ -65,6 +80,8 @@ public:
 
     // Sends the answers held so far.
     void release();
+    // Writes these bytes to every connection still open (after a silent answer, say).
+    void sendMore(const QByteArray& bytes);
     int heldCount() const { return int(held_.size()); }
 
     // The requests received, in order: request line, header lines and body, byte for byte.
@@ -80,14 +97,18 @@ signals:
     void requestReceived();
 
 private:
-    struct Connection;
-    void accept();
+    class Listener;
+    void accept(QTcpSocket* socket);
+    void startTls(qintptr descriptor);
     void readFrom(QTcpSocket* socket);
     void respond(QTcpSocket* socket, const Answer& answer);
-    void writePieces(QTcpSocket* socket, QList<QByteArray> pieces, bool reset = false);
+    void writePieces(QTcpSocket* socket, QList<QByteArray> pieces, bool reset = false, bool cut = false);
     void feed(QTcpSocket* socket);
 
+    TlsIdentity tls_;
     QTcpServer* server_;
+    QList<QByteArray> hellos_;
+    QList<QPointer<QTcpSocket>> sockets_;
     QHash<QByteArray, QList<Answer>> answers_;
     QHash<QByteArray, int> asked_;
     std::optional<Answer> atConnect_;

@@ -24,11 +24,10 @@ struct PostingService {
     // The bytes of a post of this encoded status, without a login.
     QByteArray request(const QByteArray& status) const
     {
-        return "POST /statuses/update.xml?status=" + status + " HTTP/1.1\r\nHost: 127.0.0.1:" +
+        return "POST /statuses/update.xml?status=" + status + " HTTP/1.0\r\nHost: 127.0.0.1:" +
                QByteArray::number(server.port()) +
                "\r\nAccept: */*\r\nAccept-Language: en\r\nCache-Control: no-cache\r\n"
-               "Content-type: application/x-www-form-urlencoded\r\nContent-Length: 0\r\n"
-               "Connection: close\r\nUser-Agent: Ombrelux\r\n\r\n";
+               "Content-type: application/x-www-form-urlencoded\r\nContent-length: 0\r\n\r\n";
     }
 };
 

@@ -2,6 +2,7 @@
 // they run inside QTest's application, while the program runs inside
 // fw::Framework's.
 #include "framework/application.h"
+#include "framework/transport.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,27 @@ private slots:
                 QVERIFY(!QFontDatabase::families().isEmpty());
             QCOMPARE(framework.shutdown(), 0);
             QVERIFY(!threadNamed(fw::Framework::fontReaderName));
+        }
+    }
+
+    // A quit while the HTTP client's module loads ends at once: the loader's
+    // thread is waited for before the application goes, and the work that
+    // waited for the module never runs.
+    void aShutdownWhileTheNetworkModuleLoads()
+    {
+        for (int round = 0; round < 20; ++round) {
+            int argc = 1;
+            char name[] = "tst_frameworkstart";
+            char* argv[] = {name, nullptr};
+            bool ran = false;
+            {
+                fw::Framework framework(argc, argv);
+                QObject context;
+                fw::transport::withNetwork(&context, [&ran](fw::transport::Network*) { ran = true; });
+                QCOMPARE(framework.shutdown(), 0);
+                QVERIFY(!threadNamed("ombrelux-net"));
+            }
+            QVERIFY(!ran);
         }
     }
 };

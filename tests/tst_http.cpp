@@ -4,10 +4,15 @@
 #include "framework/window.h"
 #include "ui_httptest.h"
 
-#include <QNetworkProxy>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using testing::Answer;
 using testing::LoopbackServer;
@@ -63,6 +68,18 @@ QList<QByteArray> fillerLines(int count)
 
 // A body as "Content-Encoding: deflate" carries it (a zlib stream).
 QByteArray deflated(const QByteArray& body) { return qCompress(body, 9).mid(4); }
+
+// "first " and "second", each a gzip member of its own, one after the other.
+const QByteArray twoGzipMembers = QByteArrayLiteral(
+    "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x4b\xcb\x2c\x2a\x2e\x51\x00\x00\xfc\x7a\xf1\x1c\x06\x00\x00\x00"
+    "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x2b\x4e\x4d\xce\xcf\x4b\x01\x00\x69\x11\x1f\xb6\x06\x00\x00\x00");
+// "plain text", gzipped (30 bytes).
+const QByteArray gzippedText = QByteArrayLiteral(
+    "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x2b\xc8\x49\xcc\xcc\x53\x28\x49\xad\x28\x01\x00\xb8\x0f\x0b\x44"
+    "\x0a\x00\x00\x00");
+
+// The certificates tests/makecerts.sh makes, once for the whole suite.
+QString certificates;
 
 // Everything but the Authorization line of a request.
 QByteArray withoutAuthorization(QByteArray request)
@@ -122,7 +139,7 @@ private slots:
             << false << "error" << fw::HttpError::TooLarge << "";
         QTest::newRow("compressed body that does not inflate")
             << page << Answer::page(200, "not compressed at all", {"Content-Encoding: deflate"}) << false << "error"
-            << fw::HttpError::Other << "";
+            << fw::HttpError::Protocol << "";
         // Header lines are limited as the body is.
         QTest::newRow("header lines past the size limit")
             << page << Answer::page(200, "ok", {"X-Filler: " + QByteArray(fw::HttpHeaderLimit, 'h')}) << false
@@ -167,6 +184,59 @@ private slots:
         QTest::newRow("not an address") << "no address at all" << Answer() << false << "error"
                                         << fw::HttpError::Unsupported << "";
         QTest::newRow("empty address") << "" << Answer() << false << "error" << fw::HttpError::Unsupported << "";
+
+        // Framing and codings as RFC 9112 has them; numbers that do not parse fail, never overflow.
+        const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+        QTest::newRow("two gzip members, both inflated")
+            << page << Answer::page(200, twoGzipMembers, {"Content-Encoding: gzip"}) << false << "page" << 200
+            << "first second";
+        QTest::newRow("gzip and chunked on one line")
+            << page
+            << Answer::raw(ok + "Transfer-Encoding: gzip, chunked\r\n\r\n1e\r\n" + gzippedText + "\r\n0\r\n\r\n")
+            << false << "page" << 200 << "plain text";
+        QTest::newRow("gzip and chunked on two lines")
+            << page
+            << Answer::raw(ok + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n1e\r\n" + gzippedText +
+                           "\r\n0\r\n\r\n")
+            << false << "page" << 200 << "plain text";
+        QTest::newRow("chunk extensions dropped")
+            << page << Answer::raw(chunked + "5;name=value\r\nhello\r\n0\r\n\r\n") << false << "page" << 200
+            << "hello";
+        QTest::newRow("trailers after the last chunk")
+            << page << Answer::raw(chunked + "5\r\nhello\r\n0\r\nX-Checksum: 1\r\n\r\n") << false << "page" << 200
+            << "hello";
+        QTest::newRow("chunks over a length past the limit")
+            << page
+            << Answer::raw(ok + "Content-Length: 9999999\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
+            << false << "page" << 200 << "hello";
+        QTest::newRow("an interim 100 before the answer")
+            << page << Answer::raw("HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 2\r\n\r\nok") << false
+            << "page" << 200 << "ok";
+        QTest::newRow("204 with a length, the connection held open")
+            << page << Answer::silent("HTTP/1.1 204 No Content\r\nContent-Length: 5\r\n\r\n") << false << "page"
+            << 204 << "";
+        QTest::newRow("the same length twice") << page
+                                               << Answer::raw(ok + "Content-Length: 5\r\nContent-Length: 5\r\n\r\nhello")
+                                               << false << "page" << 200 << "hello";
+        QTest::newRow("two lengths that differ")
+            << page << Answer::raw(ok + "Content-Length: 5\r\nContent-Length: 3\r\n\r\nhello") << false << "error"
+            << fw::HttpError::Protocol << "";
+        QTest::newRow("+5 as a length") << page << Answer::raw(ok + "Content-Length: +5\r\n\r\nhello") << false
+                                        << "error" << fw::HttpError::Protocol << "";
+        QTest::newRow("a negative length") << page << Answer::raw(ok + "Content-Length: -5\r\n\r\nhello") << false
+                                           << "error" << fw::HttpError::Protocol << "";
+        QTest::newRow("0x5 as a chunk size")
+            << page << Answer::raw(chunked + "4\r\nabcd\r\n0x5\r\nhello\r\n0\r\n\r\n") << false << "error"
+            << fw::HttpError::Protocol << "";
+        QTest::newRow("a chunk size past any length")
+            << page << Answer::raw(chunked + "4\r\nabcd\r\n1" + QByteArray(16, 'f') + "\r\nhello\r\n0\r\n\r\n")
+            << false << "error" << fw::HttpError::Protocol << "";
+        QTest::newRow("the largest chunk size after a first chunk, then the close")
+            << page << Answer::raw(chunked + "4\r\nabcd\r\n7fffffffffffffff\r\nhello") << false << "error"
+            << fw::HttpError::Closed << "";
+        QTest::newRow("a status line with a status of four digits")
+            << page << Answer::raw("HTTP/1.1 2000 OK\r\nContent-Length: 2\r\n\r\nok") << false << "error"
+            << fw::HttpError::Protocol << "";
     }
 
     void serverBehaviours()
@@ -201,7 +271,7 @@ private slots:
             QCOMPARE(e.url, address);
         QVERIFY(!w.first->busy());
         for (const QByteArray& request : server.requests())
-            QVERIFY2(request.startsWith("GET /page HTTP/1.1\r\n"), request.constData()); // no redirect followed
+            QVERIFY2(request.startsWith("GET /page HTTP/1.0\r\n"), request.constData()); // no redirect followed
     }
 
     void stalledRequestFails_data()
@@ -262,6 +332,150 @@ private slots:
         QCOMPARE(w.events.size(), 1);
     }
 
+    // On the manual clock: bytes that arrive are progress, yet a request that
+    // trickles ends HttpRequestTimeout after its start.
+    void tricklingRequestEndsAtItsDeadline()
+    {
+        testing::Program program;
+        LoopbackServer server;
+        server.on("/page", Answer::silent("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n1"));
+        auto& w = fw::ref<httptest>();
+        w.first->Get(server.url(QStringLiteral("/page")));
+        QTRY_COMPARE(server.requests().size(), 1);
+        for (int step = 0; step < 2; ++step) {
+            program.clock.advance(fw::HttpStallTimeout * 2 / 3); // 20 s, then 40 s after the start
+            server.sendMore("x");
+            QTest::qWait(100); // the byte crosses loopback and is read
+            QVERIFY(w.events.isEmpty());
+        }
+        program.clock.advance(fw::HttpRequestTimeout - fw::HttpStallTimeout * 4 / 3 - 1);
+        QVERIFY(w.events.isEmpty());
+        program.clock.advance(1);
+        QCOMPARE(w.events.size(), 1);
+        QCOMPARE(w.events.at(0).value, fw::HttpError::Stalled);
+        QTRY_COMPARE(server.openConnections(), 0);
+    }
+
+    // A header line folded onto the next (obsolete, still sent) is one value.
+    void foldedHeaderLineIsUnfolded()
+    {
+        testing::Program program;
+        LoopbackServer server;
+        server.on("/page", Answer::raw("HTTP/1.1 200 OK\r\nX-Note: one\r\n\ttwo\r\n  three\r\nContent-Length: 2\r\n\r\nok"));
+        auto& w = fw::ref<httptest>();
+        w.first->Get(server.url(QStringLiteral("/page")));
+        QTRY_COMPARE(w.events.size(), 1);
+        QCOMPARE(w.events.at(0).body, QStringLiteral("ok"));
+        QCOMPARE(fw::headerValue(w.events.at(0).headers, u"X-Note"), QStringLiteral("one two three"));
+    }
+
+    void tls_data()
+    {
+        QTest::addColumn<QString>("certificate"); // the server's, made by tests/makecerts.sh
+        QTest::addColumn<QString>("host");        // in the address: a name (SNI) or 127.0.0.1
+        QTest::addColumn<bool>("trustTestCA");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("body");
+        const Answer page = Answer::page(200, "secret news");
+        const QString name = QStringLiteral("ombrelux.test");
+        QTest::newRow("a good certificate, by name") << "good" << name << true << page << "page" << 200
+                                                     << "secret news";
+        QTest::newRow("a good certificate, by address") << "good" << "127.0.0.1" << true << page << "page" << 200
+                                                        << "secret news";
+        QTest::newRow("a CA the system does not know")
+            << "good" << name << false << page << "error" << fw::HttpError::Tls << "";
+        QTest::newRow("signed by an unknown CA") << "unknownca" << name << true << page << "error"
+                                                 << fw::HttpError::Tls << "";
+        QTest::newRow("self-signed") << "selfsigned" << name << true << page << "error" << fw::HttpError::Tls << "";
+        QTest::newRow("expired") << "expired" << name << true << page << "error" << fw::HttpError::Tls << "";
+        QTest::newRow("for another name") << "wrongname" << name << true << page << "error" << fw::HttpError::Tls
+                                          << "";
+        QTest::newRow("a body up to the close, closed with close_notify")
+            << "good" << name << true << Answer::raw("HTTP/1.1 200 OK\r\n\r\nto the end") << "page" << 200
+            << "to the end";
+        QTest::newRow("a body by its length, cut without close_notify")
+            << "good" << name << true << Answer::cutAfter("HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\nto the e")
+            << "error" << fw::HttpError::Closed << "";
+    }
+
+    void tls()
+    {
+        QFETCH(QString, certificate);
+        QFETCH(QString, host);
+        QFETCH(bool, trustTestCA);
+        QFETCH(Answer, answer);
+        testing::Program program;
+        LoopbackServer server({certificates + u'/' + certificate + QStringLiteral(".crt"),
+                               certificates + QStringLiteral("/server.key")});
+        server.on("/page", answer);
+        fw::httpTestSettings() = {trustTestCA ? certificates + QStringLiteral("/ca.crt") : QString(),
+                                  {"ombrelux.test:" + QByteArray::number(server.port()) + ":127.0.0.1"}};
+        const auto reset = qScopeGuard([] { fw::httpTestSettings() = {}; });
+        auto& w = fw::ref<httptest>();
+        w.first->Get(server.url(host, QStringLiteral("/page")));
+        QTRY_COMPARE_WITH_TIMEOUT(w.events.size(), 1, 10000);
+        QTEST(w.events.at(0).kind, "event");
+        QTEST(w.events.at(0).value, "value");
+        QTEST(w.events.at(0).body, "body");
+        QCOMPARE(server.clientHellos().size(), 1);
+        if (host == u"ombrelux.test") // the name goes out in the ClientHello (SNI)
+            QVERIFY(server.clientHellos().at(0).contains("ombrelux.test"));
+    }
+
+    // A name whose first address drops every packet: the next one answers,
+    // and the page comes well before any time-out.
+    void deadFirstAddressIsPassedOver()
+    {
+        testing::Program program;
+        LoopbackServer server;
+        server.on("/page", Answer::page(200, "by the second address"));
+        // [::1] on the server's port, its queue of connections full: the kernel drops further SYNs.
+        const int dead = ::socket(AF_INET6, SOCK_STREAM, 0);
+        const int filler = ::socket(AF_INET6, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        const auto closeBoth = qScopeGuard([=] {
+            ::close(filler);
+            ::close(dead);
+        });
+        const int on = 1;
+        ::setsockopt(dead, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_addr = in6addr_loopback;
+        address.sin6_port = htons(server.port());
+        if (::bind(dead, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(dead, 0) != 0)
+            QSKIP("no ::1 on this machine");
+        ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        QTest::qWait(50);
+
+        const QByteArray port = QByteArray::number(server.port());
+        fw::httpTestSettings().resolve = {"dual.test:" + port + ":[::1],127.0.0.1"};
+        const auto reset = qScopeGuard([] { fw::httpTestSettings() = {}; });
+        auto& w = fw::ref<httptest>();
+        w.first->Get(QStringLiteral("http://dual.test:") + QString::fromLatin1(port) + QStringLiteral("/page"));
+        QTRY_COMPARE_WITH_TIMEOUT(w.events.size(), 1, 5000);
+        QCOMPARE(w.events.at(0).body, QStringLiteral("by the second address"));
+    }
+
+    // A proxy named with its login in the environment is given that login.
+    void proxyLoginFromTheEnvironment()
+    {
+        testing::Program program;
+        LoopbackServer proxy;
+        proxy.on("/news.txt", Answer::page(200, "through the proxy"));
+        qputenv("http_proxy", "http://ann:p%40ss@127.0.0.1:" + QByteArray::number(proxy.port()));
+        const auto noProxy = qScopeGuard([] { qunsetenv("http_proxy"); });
+        auto& w = fw::ref<httptest>();
+        w.first->Get(QStringLiteral("http://version.example/news.txt"));
+        QTRY_COMPARE(w.events.size(), 1);
+        QCOMPARE(w.events.at(0).body, QStringLiteral("through the proxy"));
+        QCOMPARE(proxy.requests().size(), 1);
+        QVERIFY(proxy.requests().at(0).startsWith("GET http://version.example/news.txt HTTP/1.0\r\n"));
+        QVERIFY(proxy.requests().at(0).contains("\r\nProxy-Authorization: Basic " + QByteArray("ann:p@ss").toBase64() +
+                                                "\r\n"));
+    }
+
     void exactRequestBytes()
     {
         testing::Program program;
@@ -269,14 +483,14 @@ private slots:
         server.on("/page", Answer::page(200, "ok", {"Set-Cookie: session=1"}));
         auto& w = fw::ref<httptest>();
         const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(server.port()) + "\r\n";
-        // One request per connection, and no compression asked for.
-        const QByteArray own = "Connection: close\r\nUser-Agent: Ombrelux\r\n\r\n";
+        // Nothing but these: no User-Agent, no Connection, no compression asked for.
+        const QByteArray own = "\r\n";
 
         // The query goes out as the caller encoded it.
         w.first->Get(server.url(QStringLiteral("/page?q=a%20b%0Ac%2Bd%25e%26f%3Dg+h&x=1")));
         QTRY_COMPARE(w.events.size(), 1);
         QCOMPARE(fw::headerValue(w.events.at(0).headers, u"SET-COOKIE"), QStringLiteral("session=1"));
-        QCOMPARE(server.requests().at(0), "GET /page?q=a%20b%0Ac%2Bd%25e%26f%3Dg+h&x=1 HTTP/1.1\r\n" + host +
+        QCOMPARE(server.requests().at(0), "GET /page?q=a%20b%0Ac%2Bd%25e%26f%3Dg+h&x=1 HTTP/1.0\r\n" + host +
                                               "Accept: */*\r\nAccept-Language: en\r\n" + own);
 
         // The program's headers stay for later requests; setting one again replaces it.
@@ -288,17 +502,17 @@ private slots:
         const QByteArray headers = host + "Accept: */*\r\nAccept-Language: en\r\ncache-control: no-cache\r\n"
                                           "Content-type: application/x-www-form-urlencoded\r\n";
         QCOMPARE(server.requests().at(1),
-                 "POST /page?status=caf%C3%A9 HTTP/1.1\r\n" + headers + "Content-Length: 0\r\n" + own);
+                 "POST /page?status=caf%C3%A9 HTTP/1.0\r\n" + headers + "Content-length: 0\r\n" + own);
         w.first->Post(server.url(QStringLiteral("/page")), "line one\r\nline two\xC3\xA9");
         QTRY_COMPARE(w.events.size(), 3);
-        QCOMPARE(server.requests().at(2), "POST /page HTTP/1.1\r\n" + headers + "Content-Length: 20\r\n" + own +
+        QCOMPARE(server.requests().at(2), "POST /page HTTP/1.0\r\n" + headers + "Content-length: 20\r\n" + own +
                                               "line one\r\nline two\xC3\xA9");
 
         // Without a Content-Type of the program's, a POST carries none.
         w.second->Post(server.url(QStringLiteral("/page")), "a=1");
         QTRY_COMPARE(w.events.size(), 4);
-        QCOMPARE(server.requests().at(3), "POST /page HTTP/1.1\r\n" + host +
-                                              "Accept: */*\r\nAccept-Language: en\r\nContent-Length: 3\r\n" + own +
+        QCOMPARE(server.requests().at(3), "POST /page HTTP/1.0\r\n" + host +
+                                              "Accept: */*\r\nAccept-Language: en\r\nContent-length: 3\r\n" + own +
                                               "a=1");
     }
 
@@ -465,25 +679,35 @@ private slots:
         QTest::addColumn<int>("requests");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("spins"); // the handler runs the event loop before it answers, as a keyring wait does
 
         const Answer challenge = Answer::page(401, "who are you?", {"WWW-Authenticate: Basic realm=\"posts\""});
         const Answer bare = Answer::page(401, "still no");
         const Answer welcome = Answer::page(200, "welcome");
         QTest::newRow("sent again with the credentials")
-            << QList<Answer>{challenge, welcome} << QList<bool>{true} << 2 << 200 << "welcome";
+            << QList<Answer>{challenge, welcome} << QList<bool>{true} << 2 << 200 << "welcome" << false;
+        // The server closes the 401's connection, cut short or not, while the handler waits: no failure.
+        QTest::newRow("a 401 closed while the handler waits")
+            << QList<Answer>{challenge, welcome} << QList<bool>{true} << 2 << 200 << "welcome" << true;
+        QTest::newRow("a 401 cut short while the handler waits")
+            << QList<Answer>{Answer::raw("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"posts\"\r\n"
+                                         "Content-Length: 100\r\n\r\nwho"),
+                             welcome}
+            << QList<bool>{true} << 2 << 200 << "welcome" << true;
         // A 401 that is not answered with credentials is the request's failure, code 401.
         QTest::newRow("refused by the handler: the 401 is the failure")
-            << QList<Answer>{challenge, welcome} << QList<bool>{false} << 1 << 401 << "";
+            << QList<Answer>{challenge, welcome} << QList<bool>{false} << 1 << 401 << "" << false;
         QTest::newRow("a second 401 asks again; refused, it is the failure")
-            << QList<Answer>{challenge, bare, welcome} << QList<bool>{true, false} << 2 << 401 << "";
+            << QList<Answer>{challenge, bare, welcome} << QList<bool>{true, false} << 2 << 401 << "" << false;
         QTest::newRow("no handler: the 401 is the failure")
-            << QList<Answer>{challenge, welcome} << QList<bool>{} << 1 << 401 << "";
+            << QList<Answer>{challenge, welcome} << QList<bool>{} << 1 << 401 << "" << false;
     }
 
     void authentication()
     {
         QFETCH(QList<Answer>, answers);
         QFETCH(QList<bool>, replies);
+        QFETCH(bool, spins);
         testing::Program program;
         LoopbackServer server;
         server.on("/statuses/update.xml", answers);
@@ -493,6 +717,8 @@ private slots:
         if (!replies.isEmpty())
             w.first->onAuthenticationRequired = [&](const fw::HttpHeaders& headers, QString& user, QString& password) {
                 startedEmpty = startedEmpty && user.isEmpty() && password.isEmpty();
+                if (spins)
+                    QTest::qWait(300);
                 user = QStringLiteral("ann");
                 password = QStringLiteral("pässword:1");
                 asked.append(headers);
@@ -555,9 +781,12 @@ private slots:
         testing::Program program;
         LoopbackServer proxy;
         proxy.on("/statuses/update.xml", Answer::page(401, "who are you?", {"WWW-Authenticate: Basic realm=\"x\""}));
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
-                                                         proxy.port()));
-        const auto noProxy = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
+        qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxy.port()));
+        qputenv("no_proxy", "127.0.0.1"); // the program's other requests go to loopback servers
+        const auto noProxy = qScopeGuard([] {
+            qunsetenv("http_proxy");
+            qunsetenv("no_proxy");
+        });
         auto& w = fw::ref<httptest>();
         int asked = 0;
         w.first->onAuthenticationRequired = [&](const fw::HttpHeaders&, QString& user, QString& password) {
@@ -574,6 +803,17 @@ private slots:
         QCOMPARE(proxy.requests().size(), 1);
         QVERIFY(proxy.requests().at(0).startsWith("POST http://posting.example/statuses/update.xml?status=hi "));
         QVERIFY(!proxy.requests().at(0).contains("Authorization"));
+    }
+
+    void initTestCase()
+    {
+        static QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        certificates = folder.path();
+        QProcess make;
+        make.start(QStringLiteral(TESTS_SOURCE_DIR "/makecerts.sh"), {certificates});
+        QVERIFY(make.waitForFinished(30000));
+        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
     }
 
     void layoutSocketsAreControls()

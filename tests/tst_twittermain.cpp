@@ -9,7 +9,6 @@
 #include "windows/prefswindow.h"
 #include "windows/twittermain.h"
 
-#include <QNetworkProxy>
 #include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
@@ -522,9 +521,12 @@ private slots:
         testing::Program program;
         testing::LoopbackServer proxy;
         proxy.on(updatePath, Answer::page(401, "who?", {"WWW-Authenticate: Basic realm=\"x\""}));
-        QNetworkProxy::setApplicationProxy(
-            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port()));
-        const auto noProxy = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
+        qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxy.port()));
+        qputenv("no_proxy", "127.0.0.1"); // the program's other requests go to loopback servers
+        const auto noProxy = qScopeGuard([] {
+            qunsetenv("http_proxy");
+            qunsetenv("no_proxy");
+        });
         changeSettings().postingService = QStringLiteral("http://posting.example");
         TwitterMain& w = openReady(program);
         fw::ref<prefswindow>().Show();

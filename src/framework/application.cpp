@@ -6,6 +6,7 @@
 #include "framework/menu.h"
 #include "framework/services.h"
 #include "framework/startheap.h"
+#include "framework/transport.h"
 #include "framework/window.h"
 
 #include <QAction>
@@ -231,10 +232,15 @@ Framework::Framework(int& argc, char** argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     FW_MARK(QStringLiteral("style"));
     QApplication::setQuitOnLastWindowClosed(false); // windows close through the framework
+    network_ = std::make_unique<transport::Loader>();
     useRealPlatform();
 }
 
-Framework::~Framework() { joinFontReader(); }
+Framework::~Framework()
+{
+    network_.reset();
+    joinFontReader();
+}
 
 void Framework::joinFontReader()
 {
@@ -255,6 +261,7 @@ int Framework::run()
 int Framework::shutdown()
 {
     joinFontReader(); // it reads through the application's platform
+    network_.reset(); // a module not loaded yet is not loaded after the quit
     app_.reset();
     return status_;
 }

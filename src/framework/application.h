@@ -16,6 +16,10 @@ class QWidget;
 
 namespace fw {
 
+namespace transport {
+class Loader;
+}
+
 class MenuBar;
 class MenuItem;
 
@@ -77,6 +81,7 @@ private:
 
     std::unique_ptr<QApplication> app_;
     std::thread fontReader_; // reads the system's font list beside the start-up
+    std::unique_ptr<transport::Loader> network_; // loads the HTTP client's module at the first request
     int status_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "framework/firstframe.h"
 #include "framework/transport.h"
 
+#include <QFile>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -11,59 +12,87 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace fw {
 
 namespace {
 
-// What the socket holds of an answer not yet taken apart; the parser takes
-// it in pieces, so a sender that never stops cannot fill memory.
-constexpr qint64 readAhead = 64 * 1024;
-
-// The longest line of a chunk's size (extensions included).
-constexpr qsizetype chunkLineLimit = 1024;
-
 QByteArray basicAuthorization(const QString& user, const QString& password)
 {
     return "Basic " + (user.toUtf8() + ':' + password.toUtf8()).toBase64();
 }
 
-void setHeader(QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& name, const QByteArray& value)
-{
-    for (auto& header : headers)
-        if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
-            header = {name, value};
-            return;
-        }
-    headers.append({name, value});
-}
+// A body the server compressed though we asked for nothing of the kind, inflated
+// as it arrives: zlib or gzip framing, every gzip member one after another.
+class Inflater {
+public:
+    Inflater() { ready_ = inflateInit2(&stream_, 15 + 32) == Z_OK; }
+    ~Inflater() { inflateEnd(&stream_); }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
 
-// A body the server compressed though we asked for nothing of the kind
-// (zlib or gzip framing), inflated to at most HttpBodyLimit; the error code
-// otherwise.
-std::pair<QByteArray, int> inflated(const QByteArray& data)
+    // Adds what these bytes inflate to; an error code when they do not
+    // inflate or the body passes the limit.
+    int feed(const char* bytes, size_t size, QByteArray& out)
+    {
+        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
+        stream_.avail_in = uInt(size);
+        char buffer[16 * 1024];
+        while (ready_ && stream_.avail_in > 0) {
+            if (ended_) { // the next member starts
+                if (inflateReset(&stream_) != Z_OK)
+                    return HttpError::Protocol;
+                ended_ = false;
+            }
+            stream_.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream_.avail_out = sizeof buffer;
+            const int result = inflate(&stream_, Z_NO_FLUSH);
+            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+                return HttpError::Protocol;
+            out.append(buffer, qsizetype(sizeof buffer - stream_.avail_out));
+            if (out.size() > HttpBodyLimit)
+                return HttpError::TooLarge;
+            ended_ = result == Z_STREAM_END;
+            if (result == Z_BUF_ERROR && stream_.avail_out == sizeof buffer)
+                break;
+        }
+        return ready_ ? 0 : HttpError::Other;
+    }
+
+    // Whether the last member ended (an empty body counts as whole).
+    bool whole() const { return ended_ || stream_.total_in == 0; }
+
+private:
+    z_stream stream_{};
+    bool ready_ = false;
+    bool ended_ = false;
+};
+
+// A Content-Length value: digits, or a list of the same digits ("5, 5"); -1 otherwise.
+qint64 lengthOf(const QString& value)
 {
-    z_stream stream{};
-    if (inflateInit2(&stream, 15 + 32) != Z_OK)
-        return {{}, HttpError::Other};
-    QByteArray out(HttpBodyLimit + 1, Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int result = inflate(&stream, Z_FINISH);
-    const qint64 size = qint64(stream.total_out);
-    inflateEnd(&stream);
-    if (size > HttpBodyLimit)
-        return {{}, HttpError::TooLarge};
-    if (result != Z_STREAM_END)
-        return {{}, HttpError::Other};
-    out.truncate(size);
-    return {out, 0};
+    qint64 length = -1;
+    for (const QString& item : value.split(u',')) {
+        const QString digits = item.trimmed();
+        bool number = !digits.isEmpty() && digits.size() <= 18;
+        for (const QChar c : digits)
+            number = number && c >= u'0' && c <= u'9';
+        if (!number || (length >= 0 && digits.toLongLong() != length))
+            return -1;
+        length = digits.toLongLong();
+    }
+    return length;
 }
 
 } // namespace
+
+HttpTestSettings& httpTestSettings()
+{
+    static HttpTestSettings settings;
+    return settings;
+}
 
 QString headerValue(const HttpHeaders& headers, QStringView name)
 {
@@ -96,10 +125,8 @@ bool mayCarryCredentials(const QUrl& url)
 }
 
 // The request in flight, everything needed to send it again after a 401, and
-// the answer as far as it has been taken apart.
+// the answer as far as it has come.
 struct HTTPSocket::Request {
-    enum class Stage { StatusLine, HeaderLines, Body, ChunkSize, ChunkData, ChunkEnd, Trailers };
-
     QByteArray verb;
     QString address; // as the program gave it, for the page event
     QUrl url;
@@ -107,25 +134,26 @@ struct HTTPSocket::Request {
     QByteArray body;
     QByteArray authorization;
 
-    transport::ConnectionPtr connection;
-    QByteArray request; // written once the connection stands
-    QObject context;    // receives queued calls; they end with it
+    transport::TransferPtr transfer;
+    QObject context; // receives queued calls; they end with it
 
-    Stage stage = Stage::StatusLine;
-    QByteArray pending;  // arrived, not yet taken apart
-    qint64 headSize = 0; // status and header lines so far, line ends counted
+    qint64 headSize = 0; // the head's lines so far, line ends counted, interim answers too
     int status = 0;
+    bool headDone = false;
     HttpHeaders answerHeaders;
-    qint64 left = -1; // of the body or of the chunk; -1: until the server closes
+    int refused = 0; // why the answer was refused while it arrived
+    std::unique_ptr<Inflater> inflater;
     QByteArray received;
 };
 
-HTTPSocket::HTTPSocket(const QString& name) : name_(name), stall_(QString(), 0, HttpStallTimeout)
+HTTPSocket::HTTPSocket(const QString& name)
+    : name_(name), stall_(QString(), 0, HttpStallTimeout), deadline_(QString(), 0, HttpRequestTimeout)
 {
     stall_.onAction = [this] {
         if (request_)
             fail(HttpError::Stalled);
     };
+    deadline_.onAction = stall_.onAction;
 }
 
 HTTPSocket::~HTTPSocket() = default;
@@ -155,6 +183,7 @@ void HTTPSocket::retire()
 void HTTPSocket::abandon()
 {
     stall_.setMode(0);
+    deadline_.setMode(0);
     ++generation_;
     request_.reset();
 }
@@ -179,71 +208,67 @@ void HTTPSocket::start(const QByteArray& verb, const QString& address, const QBy
             &r.context, [this] { fail(HttpError::Unsupported); }, Qt::QueuedConnection);
         return;
     }
-    // The stall time counts from here. The connection is made, and the request
-    // sent, once the first frame is painted: it shows nothing there.
+    // Both times count from here. The request goes out once the first frame
+    // is painted: it shows nothing there.
     progressed();
+    deadline_.setMode(1);
     firstframe::later(&r.context, [this] { send(); });
 }
 
-// The request's bytes: request line, header lines, body. An http proxy gets the whole address.
-QByteArray HTTPSocket::requestBytes(const Request& r, bool viaProxy)
-{
-    QByteArray target = viaProxy ? r.url.toEncoded(QUrl::RemoveFragment)
-                                 : r.url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-    if (!target.startsWith('/') && !viaProxy)
-        target.prepend('/');
-    QList<QPair<QByteArray, QByteArray>> lines = {
-        {"Host", r.url.authority(QUrl::FullyEncoded).toLatin1()}, {"Accept", "*/*"}, {"Accept-Language", "en"}};
-    for (const auto& [name, value] : std::as_const(r.headers))
-        setHeader(lines, name.toLatin1(), value.toLatin1());
-    if (!r.authorization.isEmpty())
-        setHeader(lines, "Authorization", r.authorization);
-    if (r.verb != "GET")
-        setHeader(lines, "Content-Length", QByteArray::number(r.body.size()));
-    setHeader(lines, "Connection", "close");
-    if (headerValue(r.headers, u"User-Agent").isEmpty())
-        setHeader(lines, "User-Agent", "Ombrelux");
-    QByteArray request = r.verb + ' ' + target + " HTTP/1.1\r\n";
-    for (const auto& [name, value] : std::as_const(lines))
-        request += name + ": " + value + "\r\n";
-    return request + "\r\n" + r.body;
-}
-
-// Opens a connection of its own for the request (Connection: close) and sends
-// it once it stands.
+// Sends the request on a transfer of its own once the module is loaded.
 void HTTPSocket::send()
 {
-    Request& r = *request_;
-    r.connection.reset();
-    r.stage = Request::Stage::StatusLine;
-    r.pending.clear();
-    r.headSize = 0;
-    r.answerHeaders.clear();
-    r.received.clear();
-
-    transport::withNetwork(&r.context, [this](transport::Network* network) { connect(network); });
+    transport::withNetwork(&request_->context, [this](transport::Network* network) { transfer(network); });
 }
 
-// Connects through the sockets' module once it is loaded.
-void HTTPSocket::connect(transport::Network* network)
+void HTTPSocket::transfer(transport::Network* network)
 {
     if (!network)
         return fail(HttpError::Other);
     Request& r = *request_;
-    bool viaProxy = false;
-    r.connection = network->connection(r.url, readAhead, viaProxy);
-    r.request = requestBytes(r, viaProxy);
-    transport::Connection& connection = *r.connection;
-    connection.onReady = [this] {
-        progressed();
-        request_->connection->write(request_->request);
+    r.headSize = 0;
+    r.status = 0;
+    r.headDone = false;
+    r.answerHeaders.clear();
+    r.refused = 0;
+    r.inflater.reset();
+    r.received.clear();
+
+    transport::Request out;
+    out.method = r.verb;
+    out.url = r.url.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+    // The header lines after Host: the socket's own, the program's (which may
+    // replace them), the login a 401 asked for, the length of a POST's body.
+    HttpHeaders lines = {{QStringLiteral("Accept"), QStringLiteral("*/*")},
+                         {QStringLiteral("Accept-Language"), QStringLiteral("en")}};
+    const auto set = [&lines](const QString& name, const QString& value) {
+        for (auto& line : lines)
+            if (line.first.compare(name, Qt::CaseInsensitive) == 0) {
+                line = {name, value};
+                return;
+            }
+        lines.append({name, value});
     };
-    connection.onWritten = [this] { progressed(); };
-    connection.onReadable = [this] { received(); };
-    connection.onClosed = [this] { ended(); };
-    connection.onError = [this](int code) { fail(code); };
+    for (const auto& [name, value] : std::as_const(r.headers))
+        set(name, value);
+    if (!r.authorization.isEmpty())
+        set(QStringLiteral("Authorization"), QString::fromLatin1(r.authorization));
+    if (r.verb != "GET")
+        set(QStringLiteral("Content-length"), QString::number(r.body.size()));
+    for (const auto& [name, value] : std::as_const(lines))
+        out.headers.append(name.toLatin1() + ": " + value.toLatin1());
+    out.body = r.body;
+    out.trustedCAs = QFile::encodeName(httpTestSettings().trustedCAs);
+    out.resolve = httpTestSettings().resolve;
+
+    r.transfer = network->transfer(out);
+    transport::Transfer& t = *r.transfer;
+    t.onHeadLine = [this](const QByteArray& line) { return headLine(line); };
+    t.onBody = [this](const char* bytes, size_t size) { return body(bytes, size); };
+    t.onProgress = [this] { progressed(); };
+    t.onEnd = [this](int code) { ended(code); };
     progressed();
-    connection.start();
+    t.start();
 }
 
 // The stall timer starts over.
@@ -253,200 +278,144 @@ void HTTPSocket::progressed()
     stall_.setMode(1);
 }
 
-// Takes apart what has arrived, as it arrives: the head is held to
-// HttpHeaderLimit and the body to HttpBodyLimit before more is read.
-void HTTPSocket::received()
+// Ends the transfer, from inside it, with a code of ours.
+bool HTTPSocket::refuse(int code)
 {
-    const quint64 generation = generation_;
-    progressed();
-    Request& r = *request_;
-    r.pending += r.connection->readAll();
-    using Stage = Request::Stage;
-    while (generation == generation_) {
-        if (r.stage == Stage::Body || r.stage == Stage::ChunkData) {
-            const qsizetype take = r.left < 0 ? r.pending.size() : qsizetype(qMin<qint64>(r.left, r.pending.size()));
-            r.received += r.pending.left(take);
-            r.pending.remove(0, take);
-            if (r.received.size() > HttpBodyLimit)
-                return fail(HttpError::TooLarge);
-            if (r.left < 0)
-                return; // until the server closes
-            r.left -= take;
-            if (r.left > 0)
-                return;
-            if (r.stage == Stage::Body)
-                return answered();
-            r.stage = Stage::ChunkEnd;
-            continue;
-        }
-        const qsizetype end = r.pending.indexOf('\n');
-        const bool inHead = r.stage != Stage::ChunkSize && r.stage != Stage::ChunkEnd;
-        const qint64 lineSize = end < 0 ? r.pending.size() : end + 1;
-        if (inHead && r.headSize + lineSize > HttpHeaderLimit)
-            return fail(HttpError::TooLarge);
-        if (!inHead && lineSize > chunkLineLimit)
-            return fail(HttpError::Protocol);
-        if (end < 0)
-            return; // the line goes on
-        QByteArray line = r.pending.left(end).trimmed();
-        r.pending.remove(0, end + 1);
-        if (inHead)
-            r.headSize += lineSize;
-        if (!takeLine(line))
-            return;
-    }
+    request_->refused = code;
+    return false;
 }
 
-// One line of the head or of the chunks' framing; false when the request ended
-// with it.
-bool HTTPSocket::takeLine(const QByteArray& line)
+// A line of the head, held to HttpHeaderLimit as it arrives. Runs inside the
+// transfer: it looks and counts, and runs no handler.
+bool HTTPSocket::headLine(const QByteArray& line)
 {
     Request& r = *request_;
-    using Stage = Request::Stage;
-    switch (r.stage) {
-    case Stage::StatusLine: {
-        // "HTTP/1.1 200 OK"
-        const QList<QByteArray> parts = line.split(' ');
-        bool number = false;
-        r.status = parts.value(1).toInt(&number);
-        if (!line.startsWith("HTTP/1.") || !number || parts.value(1).size() != 3 || r.status < 100)
-            return fail(HttpError::Protocol), false;
-        r.stage = Stage::HeaderLines;
+    r.headSize += line.size();
+    if (r.headSize > HttpHeaderLimit)
+        return refuse(HttpError::TooLarge);
+    if (r.headDone)
+        return true; // a trailer after the last chunk: counted, not kept
+    QByteArray text = line;
+    while (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
+    if (text.startsWith("HTTP/")) { // a status line starts a head, an interim one's too
+        r.status = text.split(' ').value(1).toInt();
+        r.answerHeaders.clear();
         return true;
     }
-    case Stage::HeaderLines: {
-        if (!line.isEmpty()) {
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0)
-                return fail(HttpError::Protocol), false;
-            r.answerHeaders.append(
-                {QString::fromLatin1(line.left(colon).trimmed()), QString::fromLatin1(line.mid(colon + 1).trimmed())});
-            return true;
-        }
-        if (r.status < 200) { // an interim answer: the real one follows
-            r.stage = Stage::StatusLine;
-            r.answerHeaders.clear();
-            return true;
-        }
-        return headEnded();
-    }
-    case Stage::ChunkSize: {
-        bool number = false;
-        r.left = line.split(';').first().trimmed().toLongLong(&number, 16); // extensions ignored
-        if (!number || r.left < 0)
-            return fail(HttpError::Protocol), false;
-        if (r.received.size() + r.left > HttpBodyLimit)
-            return fail(HttpError::TooLarge), false;
-        r.stage = r.left == 0 ? Stage::Trailers : Stage::ChunkData;
+    if (text.isEmpty())
+        return r.status < 200 || headEnded(); // an interim answer: the real one follows
+    if (text.startsWith(' ') || text.startsWith('\t')) { // folded onto the line before
+        if (r.answerHeaders.isEmpty())
+            return refuse(HttpError::Protocol);
+        r.answerHeaders.last().second += u' ' + QString::fromLatin1(text.trimmed());
         return true;
     }
-    case Stage::ChunkEnd:
-        if (!line.isEmpty())
-            return fail(HttpError::Protocol), false;
-        r.stage = Stage::ChunkSize;
-        return true;
-    case Stage::Trailers:
-        if (!line.isEmpty())
-            return true;
-        answered();
-        return false;
-    case Stage::Body:
-    case Stage::ChunkData:
-        break;
-    }
+    const qsizetype colon = text.indexOf(':');
+    if (colon <= 0)
+        return refuse(HttpError::Protocol);
+    r.answerHeaders.append(
+        {QString::fromLatin1(text.left(colon).trimmed()), QString::fromLatin1(text.mid(colon + 1).trimmed())});
     return true;
 }
 
-// The head is whole: the status decides whether a body is worth reading, and
-// how it ends.
+// The head is whole: its lengths must agree, and the status decides whether
+// the body is wanted.
 bool HTTPSocket::headEnded()
 {
-    const quint64 generation = generation_;
     Request& r = *request_;
-    if (r.status == 401 && onAuthenticationRequired && mayCarryCredentials(r.url)) {
-        QString user, password;
-        bool again = false;
-        dispatch([&] { again = onAuthenticationRequired(r.answerHeaders, user, password); });
-        if (generation != generation_)
-            return false; // the handler started another request or closed the window
-        if (again) {
-            r.authorization = basicAuthorization(user, password);
-            send();
-            return false;
+    r.headDone = true;
+    if (headerValue(r.answerHeaders, u"Transfer-Encoding").isEmpty()) { // chunks make the length moot
+        qint64 length = -2;
+        for (const auto& [name, value] : std::as_const(r.answerHeaders)) {
+            if (name.compare(u"Content-Length", Qt::CaseInsensitive) != 0)
+                continue;
+            const qint64 own = lengthOf(value);
+            if (own < 0 || (length >= 0 && own != length))
+                return refuse(HttpError::Protocol);
+            length = own;
         }
+        if (length > HttpBodyLimit)
+            return refuse(HttpError::TooLarge);
     }
-    if ((r.status < 200 || r.status > 299) && !anyStatusIsAPage)
-        return fail(r.status), false;
-
-    using Stage = Request::Stage;
-    const QString coding = headerValue(r.answerHeaders, u"Transfer-Encoding");
-    const QString length = headerValue(r.answerHeaders, u"Content-Length");
-    if (r.status == 204 || r.status == 304) {
-        answered();
-        return false;
-    }
-    if (coding.endsWith(u"chunked", Qt::CaseInsensitive)) {
-        r.stage = Stage::ChunkSize;
-    } else if (!length.isEmpty()) {
-        bool number = false;
-        r.left = length.toLongLong(&number);
-        if (!number || r.left < 0)
-            return fail(HttpError::Protocol), false;
-        if (r.left > HttpBodyLimit)
-            return fail(HttpError::TooLarge), false;
-        r.stage = Stage::Body;
-        if (r.left == 0) {
-            answered();
-            return false;
-        }
-    } else {
-        r.left = -1;
-        r.stage = Stage::Body;
-    }
-    return true;
-}
-
-// The server closed the connection: the end of a body without a length, or an
-// answer cut short.
-void HTTPSocket::ended()
-{
-    const quint64 generation = generation_;
-    if (!request_ || !request_->connection)
-        return;
-    while (request_->connection->bytesAvailable() > 0 && generation == generation_)
-        received();
-    if (generation != generation_)
-        return;
-    if (request_->stage == Request::Stage::Body && request_->left < 0)
-        answered();
-    else
-        fail(HttpError::Closed);
-}
-
-// The answer is whole: a page, unless its body does not inflate.
-void HTTPSocket::answered()
-{
-    Request& r = *request_;
-    r.connection.reset();
-    QByteArray body = r.received;
     const QString encoding = headerValue(r.answerHeaders, u"Content-Encoding").trimmed().toLower();
     if (!encoding.isEmpty() && encoding != u"identity") {
         if (encoding != u"gzip" && encoding != u"x-gzip" && encoding != u"deflate")
-            return fail(HttpError::Protocol);
-        auto [plain, code] = inflated(body);
-        if (code)
-            return fail(code);
-        body = plain;
+            return refuse(HttpError::Protocol);
+        r.inflater = std::make_unique<Inflater>();
     }
+    // A 401 that may be answered with a login is read to its end first.
+    if (r.status == 401 && onAuthenticationRequired && mayCarryCredentials(r.url))
+        return true;
+    if ((r.status < 200 || r.status > 299) && !anyStatusIsAPage)
+        return refuse(r.status);
+    return true;
+}
 
+// Bytes of the body, held to HttpBodyLimit (inflated, when it came
+// compressed) as they arrive. Runs inside the transfer, as headLine().
+bool HTTPSocket::body(const char* bytes, size_t size)
+{
+    Request& r = *request_;
+    if (r.inflater) {
+        if (const int code = r.inflater->feed(bytes, size, r.received))
+            return refuse(code);
+        return true;
+    }
+    if (qint64(r.received.size() + size) > HttpBodyLimit)
+        return refuse(HttpError::TooLarge);
+    r.received.append(bytes, qsizetype(size));
+    return true;
+}
+
+// The transfer is over, and its connection closed.
+void HTTPSocket::ended(int code)
+{
+    Request& r = *request_;
+    r.transfer.reset();
+    if (r.refused)
+        return fail(r.refused);
+    // A 401 counts as heard once it has ended, even when the server closed
+    // the connection before the body's end: the login goes out on a new one.
+    if (r.headDone && r.status == 401 && onAuthenticationRequired && mayCarryCredentials(r.url) &&
+        (code == 0 || code == HttpError::Closed))
+        return askForCredentials();
+    if (code)
+        return fail(code);
+    if (r.inflater && !r.inflater->whole())
+        return fail(HttpError::Protocol);
+    answered();
+}
+
+// Asks the handler for a login; the request goes out again with it, or the
+// 401 is the failure.
+void HTTPSocket::askForCredentials()
+{
+    const quint64 generation = generation_;
+    Request& r = *request_;
+    QString user, password;
+    bool again = false;
+    dispatch([&] { again = onAuthenticationRequired(r.answerHeaders, user, password); });
+    if (generation != generation_)
+        return; // the handler started another request or closed the window
+    if (!again)
+        return anyStatusIsAPage ? answered() : fail(401);
+    r.authorization = basicAuthorization(user, password);
+    send();
+}
+
+// The answer is whole: a page.
+void HTTPSocket::answered()
+{
     // The socket is free before the handler runs, so the handler may start the
     // next request.
     stall_.setMode(0);
+    deadline_.setMode(0);
     const std::unique_ptr<Request> done = std::move(request_);
     ++generation_;
     // Decoded as it came, a leading byte-order mark included.
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    const QString text = utf8(body);
+    const QString text = utf8(done->received);
     if (onPageReceived)
         dispatch([&] { onPageReceived(done->address, done->status, done->answerHeaders, text); });
 }

@@ -27,7 +27,7 @@ QString headerValue(const HttpHeaders& headers, QStringView name);
 
 // Codes of a socket's error event. An answer with a status outside 200-299 is
 // a failure too: its error event carries the HTTP status itself (404, 500...).
-// The socket's errors map onto these codes in one table in network/sockets.cpp.
+// libcurl's failures map onto these codes in one table in network/transfers.cpp.
 namespace HttpError {
 inline constexpr int Other = 100;        // any other failure before an answer
 inline constexpr int Refused = 101;      // connection refused (also by a proxy)
@@ -54,6 +54,19 @@ inline constexpr qint64 HttpHeaderLimit = 64 * 1024;
 // received), on the framework's clock; past it the request fails with HttpError::Stalled.
 inline constexpr int HttpStallTimeout = 30 * 1000;
 
+// How long a request may take in all, whatever trickles in; past it the
+// request fails with HttpError::Stalled too.
+inline constexpr int HttpRequestTimeout = 60 * 1000;
+
+// For tests only: a file of CA certificates trusted in place of the system's,
+// and names resolved to fixed addresses ("host:port:address[,address]") in
+// place of the system's resolver. Checking stays on either way.
+struct HttpTestSettings {
+    QString trustedCAs;
+    QList<QByteArray> resolve;
+};
+HttpTestSettings& httpTestSettings();
+
 // Whether an address may carry credentials: https, or plain http to this
 // machine's loopback (127.0.0.0/8, ::1, "localhost"). Elsewhere they would
 // cross the network in clear.
@@ -69,13 +82,14 @@ bool mayCarryCredentials(const QUrl& url);
 // - Request headers set by the program stay on the socket for every later
 //   request; setting a name again (letter case ignored) replaces it.
 //   The socket's own headers are "Host", "Accept: */*" and "Accept-Language:
-//   en" (the program may replace the last two), then "Connection: close" and
-//   "User-Agent: Ombrelux"; a POST carries Content-Length (0 for an empty
-//   body) and no Content-Type unless the program sets one. No compression is
-//   asked for.
-// - HTTP/1.1, one connection per request, plain or TLS (the peer verified
-//   against the system's CAs); plain http goes through the application's
-//   http proxy as a whole address.
+//   en" (the program may replace the last two); a POST carries
+//   "Content-length" (0 for an empty body) and no Content-Type unless the
+//   program sets one. Nothing else: no User-Agent, no Connection, no
+//   compression asked for.
+// - HTTP/1.0 on libcurl, one connection per request, plain or TLS (the peer
+//   verified against the system's CAs, SNI sent); of a name's addresses the
+//   first that answers is used. The proxies of the environment (http_proxy,
+//   https_proxy, no_proxy) are used, a login in the proxy's address given to it.
 // - The address is text the caller has already percent-encoded where needed:
 //   it is parsed strictly and sent as written, nothing encoded again; only
 //   escaped unreserved characters ("%7E") go out plain ("~"), which means the
@@ -86,18 +100,23 @@ bool mayCarryCredentials(const QUrl& url);
 //   the status as its code, unless anyStatusIsAPage is set; redirects are not
 //   followed, so a 301 is such a failure. Cookies are neither kept nor sent.
 // - A request with no progress (nothing sent, nothing received) for
-//   HttpStallTimeout fails with HttpError::Stalled.
+//   HttpStallTimeout, or not ended HttpRequestTimeout after it started, fails
+//   with HttpError::Stalled.
 // - The body is decoded as UTF-8 (invalid bytes become U+FFFD, a byte-order
 //   mark stays as U+FEFF), otherwise exactly as received. A body over
 //   HttpBodyLimit or a head over HttpHeaderLimit aborts the request with the
 //   error event as soon as the bytes past it arrive. The body ends by its
 //   Content-Length, its last chunk or the server's close. An answer that did
 //   not arrive whole (a body shorter than its Content-Length, chunks cut off,
-//   a compressed body that does not inflate) is a failure, never a page.
-// - A 401 raises the authentication event with the answer's headers and an
-//   empty user name and password; when the handler returns true, the same
-//   request (method, address, headers, body) goes out once more with Basic
-//   credentials built from them. Every 401, a resent request's too, asks
+//   TLS cut without its close) is HttpError::Closed, never a page; lengths
+//   that conflict or are malformed are HttpError::Protocol. A body compressed
+//   unasked (gzip, every member, or deflate) is inflated within the limit, or
+//   is HttpError::Protocol. Folded header lines are unfolded.
+// - A 401 raises the authentication event, once the 401 answer has ended (read
+//   whole or closed by the server), with the answer's headers and an empty
+//   user name and password; when the handler returns true, the same request
+//   (method, address, headers, body) goes out once more, on a new connection,
+//   with Basic credentials built from them. Every 401, a resent request's too, asks
 //   again, so the handler decides when to stop; when it returns false, or
 //   has not been set, the 401 is the request's failure (error 401). Credentials
 //   are sent only after a 401 and only where mayCarryCredentials() allows:
@@ -139,19 +158,21 @@ private:
     struct Request;
     void start(const QByteArray& verb, const QString& url, const QByteArray& body);
     void send();
-    void connect(transport::Network* network);
-    static QByteArray requestBytes(const Request& r, bool viaProxy);
+    void transfer(transport::Network* network);
     void abandon();
     void progressed();
-    void received();
-    bool takeLine(const QByteArray& line);
+    bool headLine(const QByteArray& line);
     bool headEnded();
-    void ended();
+    bool body(const char* bytes, size_t size);
+    bool refuse(int code);
+    void ended(int code);
+    void askForCredentials();
     void answered();
     void fail(int code);
 
     QString name_;
-    Timer stall_; // runs while a request waits; restarted by every sign of progress
+    Timer stall_;    // runs while a request waits; restarted by every sign of progress
+    Timer deadline_; // runs from a request's start to its end
     HttpHeaders headers_;              // set by the program
     std::unique_ptr<Request> request_; // the one in flight
     quint64 generation_ = 0;           // tells a handler's own new request from the one it answers

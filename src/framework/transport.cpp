@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -14,41 +15,37 @@
 
 namespace fw::transport {
 
-namespace {
-
-Network* load(const QStringList& candidates)
-{
-    QByteArray errors;
-    for (const QString& path : candidates) {
-        if (!QFileInfo::exists(path))
-            continue;
-        void* module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
-            errors += dlerror();
-            continue;
-        }
-        if (auto entry = reinterpret_cast<Entry>(dlsym(module, "ombrelux_network")))
-            return entry();
-        errors += dlerror();
-    }
-    qWarning().noquote() << "Ombrelux: the network module" << QStringLiteral(OMBRELUX_NETWORK_MODULE_NAME)
-                         << "could not be loaded; requests fail." << QString::fromLocal8Bit(errors);
-    return nullptr;
-}
-
 // Loads the module on a thread of its own and hands it to the work waiting
 // for it, on the main thread.
-struct Loader final : QObject {
+struct Loader::State final : QObject {
     std::thread thread;
+    std::atomic<bool> ended{false}; // the owner has gone: load nothing more
     bool started = false;
     bool loaded = false;
     Network* network = nullptr;
     std::vector<std::pair<QPointer<QObject>, std::function<void(Network*)>>> waiting;
 
-    ~Loader() override
+    Network* load(const QStringList& candidates) const
     {
-        if (thread.joinable())
-            thread.join();
+        QByteArray errors;
+        for (const QString& path : candidates) {
+            if (ended || !QFileInfo::exists(path))
+                continue;
+            void* module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+            if (!module) {
+                errors += dlerror();
+                continue;
+            }
+            auto entry = reinterpret_cast<Entry>(dlsym(module, "ombrelux_network"));
+            if (entry && !ended)
+                return entry();
+            if (!entry)
+                errors += dlerror();
+        }
+        if (!ended)
+            qWarning().noquote() << "Ombrelux: the network module" << QStringLiteral(OMBRELUX_NETWORK_MODULE_NAME)
+                                 << "could not be loaded; requests fail." << QString::fromLocal8Bit(errors);
+        return nullptr;
     }
 
     void start()
@@ -60,6 +57,7 @@ struct Loader final : QObject {
             QStringLiteral(OMBRELUX_NETWORK_MODULE)};
         try {
             thread = std::thread([this, candidates] {
+                pthread_setname_np(pthread_self(), "ombrelux-net");
                 Network* result = load(candidates);
                 QMetaObject::invokeMethod(this, [this, result] { finish(result); }, Qt::QueuedConnection);
             });
@@ -82,18 +80,36 @@ struct Loader final : QObject {
     }
 };
 
+namespace {
+Loader::State* current = nullptr;
 } // namespace
+
+Loader::Loader() : state_(std::make_unique<State>()) { current = state_.get(); }
+
+Loader::~Loader()
+{
+    state_->ended = true;
+    if (current == state_.get())
+        current = nullptr;
+    // A load under way finishes (dlopen cannot be interrupted); nothing after it runs.
+    if (state_->thread.joinable())
+        state_->thread.join();
+}
 
 void withNetwork(QObject* context, std::function<void(Network*)> work)
 {
-    static Loader loader;
-    if (loader.loaded) {
-        work(loader.network);
+    Loader::State* loader = current;
+    if (!loader) { // shut down, or never set up: as a module that cannot be loaded
+        QMetaObject::invokeMethod(context, [work = std::move(work)] { work(nullptr); }, Qt::QueuedConnection);
         return;
     }
-    loader.waiting.emplace_back(context, std::move(work));
-    if (!loader.started)
-        loader.start();
+    if (loader->loaded) {
+        work(loader->network);
+        return;
+    }
+    loader->waiting.emplace_back(context, std::move(work));
+    if (!loader->started)
+        loader->start();
 }
 
 } // namespace fw::transport
