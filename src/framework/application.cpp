@@ -231,10 +231,25 @@ Framework::Framework(int& argc, char** argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     FW_MARK(QStringLiteral("style"));
     QApplication::setQuitOnLastWindowClosed(false); // windows close through the framework
-    useRealPlatform();
+    keyring_ = std::make_unique<SecretServiceStore>(QStringLiteral("Ombrelux"));
+    useRealPlatform(keyring_.get());
 }
 
-Framework::~Framework() { joinFontReader(); }
+Framework::~Framework()
+{
+    joinFontReader();
+    stopKeyring();
+}
+
+void Framework::stopKeyring()
+{
+    if (!keyring_)
+        return;
+    if (platform().credentials == keyring_.get())
+        platform().credentials = nullptr;
+    keyring_->stop(keyringGrace);
+    keyring_.reset();
+}
 
 void Framework::joinFontReader()
 {
@@ -255,6 +270,7 @@ int Framework::run()
 int Framework::shutdown()
 {
     joinFontReader(); // it reads through the application's platform
+    stopKeyring();    // its answers come through the application's event loop
     app_.reset();
     return status_;
 }

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@ namespace fw {
 
 class MenuBar;
 class MenuItem;
+class SecretServiceStore;
 
 // The application object: its menu bar, the menu handlers bound by item name,
 // and the handler of errors that escape every other handler.
@@ -70,13 +72,20 @@ public:
     Framework(const Framework&) = delete;
     Framework& operator=(const Framework&) = delete;
     int run();       // the event loop, until a quit
-    int shutdown();  // the exit status of the run
+    // The exit status of the run. The keyring's call under way is cancelled
+    // and its thread waited for at most keyringGrace: one held inside libsecret
+    // for good does not hold the process.
+    int shutdown();
+
+    static constexpr std::chrono::milliseconds keyringGrace{1000};
 
 private:
     void joinFontReader();
+    void stopKeyring();
 
     std::unique_ptr<QApplication> app_;
     std::thread fontReader_; // reads the system's font list beside the start-up
+    std::unique_ptr<SecretServiceStore> keyring_; // the credential store, and its thread
     int status_ = 0;
 };
 
