@@ -357,25 +357,19 @@ bool HTTPSocket::takeLine(const QByteArray& line)
     return true;
 }
 
+// Whether a 401 asks the handler for a login: only where one may go.
+bool HTTPSocket::asksForLogin(const Request& r) const
+{
+    return r.status == 401 && onAuthenticationRequired && mayCarryCredentials(r.url);
+}
+
 // The head is whole: the status decides whether a body is worth reading, and
 // how it ends.
 bool HTTPSocket::headEnded()
 {
-    const quint64 generation = generation_;
     Request& r = *request_;
-    if (r.status == 401 && onAuthenticationRequired && mayCarryCredentials(r.url)) {
-        QString user, password;
-        bool again = false;
-        dispatch([&] { again = onAuthenticationRequired(r.answerHeaders, user, password); });
-        if (generation != generation_)
-            return false; // the handler started another request or closed the window
-        if (again) {
-            r.authorization = basicAuthorization(user, password);
-            send();
-            return false;
-        }
-    }
-    if ((r.status < 200 || r.status > 299) && !anyStatusIsAPage)
+    // A 401 that asks for a login is read to its end first (answered()).
+    if ((r.status < 200 || r.status > 299) && !anyStatusIsAPage && !asksForLogin(r))
         return fail(r.status), false;
 
     using Stage = Request::Stage;
@@ -423,11 +417,27 @@ void HTTPSocket::ended()
         fail(HttpError::Closed);
 }
 
-// The answer is whole: a page, unless its body does not inflate.
+// The answer is whole: a page, unless its body does not inflate. A 401 asks
+// for a login once its connection is done with, so the handler may wait (for
+// the keyring) while the server closes; the second try is a request of its own.
 void HTTPSocket::answered()
 {
     Request& r = *request_;
     r.connection.reset();
+    if (asksForLogin(r)) {
+        const quint64 generation = generation_;
+        QString user, password;
+        bool again = false;
+        dispatch([&] { again = onAuthenticationRequired(r.answerHeaders, user, password); });
+        if (generation != generation_)
+            return; // the handler started another request or closed the window
+        if (again) {
+            r.authorization = basicAuthorization(user, password);
+            return send();
+        }
+        if (!anyStatusIsAPage)
+            return fail(r.status);
+    }
     QByteArray body = r.received;
     const QString encoding = headerValue(r.answerHeaders, u"Content-Encoding").trimmed().toLower();
     if (!encoding.isEmpty() && encoding != u"identity") {

@@ -94,8 +94,8 @@ bool mayCarryCredentials(const QUrl& url);
 //   Content-Length, its last chunk or the server's close. An answer that did
 //   not arrive whole (a body shorter than its Content-Length, chunks cut off,
 //   a compressed body that does not inflate) is a failure, never a page.
-// - A 401 raises the authentication event with the answer's headers and an
-//   empty user name and password; when the handler returns true, the same
+// - A 401 raises the authentication event, once the answer has ended, with its
+//   headers and an empty user name and password; when the handler returns true, the same
 //   request (method, address, headers, body) goes out once more with Basic
 //   credentials built from them. Every 401, a resent request's too, asks
 //   again, so the handler decides when to stop; when it returns false, or
@@ -145,6 +145,7 @@ private:
     void progressed();
     void received();
     bool takeLine(const QByteArray& line);
+    bool asksForLogin(const Request& r) const;
     bool headEnded();
     void ended();
     void answered();
