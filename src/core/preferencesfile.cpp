@@ -104,4 +104,11 @@ bool PutPreff(const QString& key, const QString& value)
     }
 }
 
+void removeLeftovers()
+{
+    const QString folder = fw::preferencesFolder();
+    if (!folder.isEmpty())
+        fw::removeLeftovers(filePath(folder));
+}
+
 } // namespace PreferencesFile

@@ -15,4 +15,7 @@ QString GetPreff(const QString& key);
 // cannot be read, holds a line without "=" or cannot be written.
 bool PutPreff(const QString& key, const QString& value);
 
+// Removes the temporary files that a save killed halfway left beside the file.
+void removeLeftovers();
+
 } // namespace PreferencesFile
