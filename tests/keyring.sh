@@ -2,24 +2,27 @@
 # Runs a test program on a private session bus with a throwaway Secret Service:
 # a gnome-keyring-daemon whose login keyring is unlocked with a test password,
 # under a temporary home. The user's own bus and keyring are never touched.
-#   keyring.sh [--absent | --silent <stand-in> | --nobus] <program> [arguments...]
+#   keyring.sh [--absent | --MODE <stand-in> | --nobus] <program> [arguments...]
 # --absent leaves the Secret Service out: the bus runs, nothing owns its name
 # and nothing can start it.
-# --silent runs the given stand-in in its place, which owns the name and never
-# answers (tests/silentsecrets.cpp).
+# --silent, --slow, --locked and --dismissed run the given stand-in
+# (tests/secretsstandin.cpp) in its place in that mode: one that never answers,
+# one that answers each search and store after 5 s, one whose unlock prompt never
+# completes, and one like it that completes a dismissed prompt with a string.
 # --nobus runs the program with no session bus at all, and with a dbus-launch
 # that fails first on PATH so that no bus is autolaunched on the X display.
 # The program learns which through OMBRELUX_SECRET_SERVICE (running, absent,
-# silent or nobus).
+# nobus or the stand-in's mode).
 set -euo pipefail
 
 service=running stand_in=""
 case "${1:-}" in
 --absent) service=absent; shift ;;
---silent) service=silent; stand_in=${2:?"--silent needs the stand-in program"}; shift 2 ;;
+--silent | --slow | --locked | --dismissed)
+    service=${1#--}; stand_in=${2:?"$1 needs the stand-in program"}; shift 2 ;;
 --nobus) service=nobus; shift ;;
 esac
-[ $# -ge 1 ] || { echo "usage: $0 [--absent | --silent <stand-in> | --nobus] <program> [arguments...]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [--absent | --silent|--slow|--locked|--dismissed <stand-in> | --nobus] <program> [arguments...]" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -57,7 +60,8 @@ cat >"$work/bus.conf" <<CONF
 </busconfig>
 CONF
 
-export OMBRELUX_STAND_IN=$stand_in
+# The stand-in's log, where it says "prompt pending" when a prompt opens.
+export OMBRELUX_STAND_IN=$stand_in OMBRELUX_KEYRING_LOG="$work/keyring.log"
 exec dbus-run-session --config-file="$work/bus.conf" -- bash -c '
 set -euo pipefail
 daemon=""
@@ -68,17 +72,17 @@ owned() {
         org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true"
 }
 if [ "$OMBRELUX_SECRET_SERVICE" != absent ]; then
-    if [ "$OMBRELUX_SECRET_SERVICE" = silent ]; then
-        "$OMBRELUX_STAND_IN" >"$HOME/../keyring.log" 2>&1 &
+    if [ -n "$OMBRELUX_STAND_IN" ]; then
+        "$OMBRELUX_STAND_IN" "$OMBRELUX_SECRET_SERVICE" >"$OMBRELUX_KEYRING_LOG" 2>&1 &
     else
         printf "%s" "keyring test password" |
-            gnome-keyring-daemon --foreground --unlock --components=secrets >"$HOME/../keyring.log" 2>&1 &
+            gnome-keyring-daemon --foreground --unlock --components=secrets >"$OMBRELUX_KEYRING_LOG" 2>&1 &
     fi
     daemon=$!
     # Up to 30 s of the clock: on a loaded machine each look itself takes a while.
     deadline=$((SECONDS + 30))
     until owned || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done
-    owned || { echo "keyring.sh: the Secret Service did not start" >&2; cat "$HOME/../keyring.log" >&2; exit 1; }
+    owned || { echo "keyring.sh: the Secret Service did not start" >&2; cat "$OMBRELUX_KEYRING_LOG" >&2; exit 1; }
 fi
 status=0
 "$@" || status=$?

@@ -150,7 +150,7 @@ public:
         program_ = std::make_unique<testing::Program>();
         program_->dialogsExpected = true; // the run answers every box itself
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(configFolder_));
-        fw::useRealPlatform(); // Qt's message boxes, the real pictures and keyring
+        fw::useRealPlatform(&keyring_); // Qt's message boxes, the real pictures and keyring
         fw::platform().browser = &browser_;
         if (qEnvironmentVariable("OMBRELUX_SECRET_SERVICE") != u"running")
             fw::platform().credentials = &memoryCredentials_;
@@ -520,6 +520,7 @@ private:
     std::unique_ptr<testing::Program> program_;
     fw::RecordingBrowser browser_;
     fw::MemoryCredentialStore memoryCredentials_;
+    fw::SecretServiceStore keyring_{QStringLiteral("Ombrelux")}; // the real one, for the whole run
     std::unique_ptr<QObject> steps_;
     int depth_ = 0;
     int stepLevel_ = -1;

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Starts the built program in a real X window under its own Xvfb, quits it with
 # Ctrl+Q and expects exit status 0.
-#   smoke.sh <ombrelux binary> [screenshot.png]
+#   smoke.sh [--after-prompt] <ombrelux binary> [screenshot.png]
+# --after-prompt quits only once the keyring stand-in (keyring.sh) has a prompt
+# pending for the program: the quit then has to cancel a call held in it.
 set -euo pipefail
 
+after_prompt=""
+if [ "${1:-}" = --after-prompt ]; then after_prompt=1; shift; fi
 program=$1
 shot=${2:-}
 title="Ombrelux - Arena Point Calculator"
@@ -48,6 +52,11 @@ if [ -n "$shot" ] && command -v import >/dev/null; then
     import -window "$window" "$shot" 2>/dev/null || echo "smoke: no screenshot taken" >&2
 fi
 
+prompted() { running || fail "the program ended before the keyring prompted"; grep -q "prompt pending" "$OMBRELUX_KEYRING_LOG"; }
+if [ -n "$after_prompt" ]; then
+    within 20 prompted || fail "the keyring did not prompt within 20 s"
+fi
+
 # No window manager here: give the window the input focus and type Ctrl+Q once
 # the X server sends it the keys; again each second if the program goes on.
 stopped() { ! running; }
@@ -66,4 +75,8 @@ status=0
 wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
+# The preferences file, if any, is whole: key=value lines, and no temporary file beside it.
+prefs="$XDG_CONFIG_HOME/Ombrelux.prefs"
+if [ -e "$prefs" ] && grep -qv '=' "$prefs"; then fail "the preferences file is not whole"; fi
+if compgen -G "$prefs.*" >/dev/null; then fail "a temporary file was left beside the preferences file"; fi
 echo "smoke: started, showed \"$title\" and quit with status 0"

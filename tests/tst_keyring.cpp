@@ -3,22 +3,29 @@
 #include "core/preferencesfile.h"
 #include "fixture.h"
 #include "framework/services.h"
+#include "postingservice.h"
 #include "windows/prefswindow.h"
+#include "windows/twittermain.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include <cstdio>
 
 // The credential store against a real Secret Service on a private bus
 // (tests/keyring.sh starts it), and against a bus where none runs.
+
+using testing::Answer;
 
 namespace {
 
@@ -303,6 +310,152 @@ private slots:
     }
 };
 
+namespace {
+
+const QString postingText = QStringLiteral("Your tweet is being posted. It will continue while you use Ombrelux");
+const Answer refused = Answer::page(401, "who?", {"WWW-Authenticate: Basic realm=\"x\""});
+
+// Posts the template from a posting window opened on 3v3 and 1900, for the
+// user "ombre", and waits until the post is over, its second try included.
+// Each tick of the keyring's wait (real time) moves the program's clock on by
+// the time given, 0 for none.
+void post(testing::Program& program, int clockPerTick)
+{
+    PreferencesFile::PutPreff(QStringLiteral("twitUsername"), QStringLiteral("ombre"));
+    maincalc& calculator = fw::ref<maincalc>();
+    testing::click(*calculator.v3click);
+    calculator.ratinginput->setText(QStringLiteral("1900"));
+    testing::click(*calculator.Canvas1);
+    TwitterMain& w = fw::ref<TwitterMain>();
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { program.clock.advance(clockPerTick); });
+    if (clockPerTick > 0)
+        ticks.start(50);
+    testing::click(*w.Canvas2);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.PostSocket->busy(), 30000);
+}
+
+// The login that a post's second request carried.
+QByteArray loginOfTheRetry(const testing::PostingService& service)
+{
+    const QList<QByteArray> requests = service.server.requests();
+    return requests.size() == 2 ? testing::splitLogin(requests.at(1)).second : "no second request";
+}
+
+// Types a password, saves, and moves the program's clock past the save's wait.
+void saveAndWaitTenSeconds(testing::Program& program, prefswindow& w, const QString& password)
+{
+    w.twitterPassword->setText(password);
+    testing::click(*w.PushButton8);
+    program.clock.advance(9999);
+    QVERIFY(!fw::existing<noticealert>());
+    program.clock.advance(1);
+    QVERIFY(fw::existing<noticealert>());
+    QVERIFY2(fw::existing<noticealert>()->alerttext->text().contains(u"Twitter password was not saved"),
+        qPrintable(fw::existing<noticealert>()->alerttext->text()));
+    QVERIFY(w.PushButton8->bold());
+}
+
+} // namespace
+
+// A Secret Service that answers each search and each store after 5 s.
+class SlowKeyringTest : public QObject {
+    Q_OBJECT
+
+    fw::SecretServiceStore store {application};
+
+private slots:
+    // The service asks for a login and closes its connection while the post
+    // waits for the keyring; the password comes within the wait, so the post
+    // goes out again with it, as a request of its own.
+    void aPostWaitsForThePassword()
+    {
+        testing::Program program;
+        fw::platform().credentials = &store;
+        QVERIFY(testing::storeNow(store, passwordItem, QStringLiteral("slow s3cret")));
+        testing::PostingService service;
+        service.server.on(testing::updatePath, QList<Answer> {refused, Answer::page(200, "<status/>")});
+        post(program, 0); // the program's 3 s never run out
+        QCOMPARE(loginOfTheRetry(service), QByteArray("ombre:slow s3cret"));
+        QCOMPARE(program.messageBox.texts, QStringList {postingText});
+    }
+
+    // A save the keyring takes more than 10 s over is told as not saved; when it
+    // is done after all, "Save Settings" loses its bold and nothing more is said.
+    void aLateSaveIsToldAndItsEndTakesTheBold()
+    {
+        testing::Program program;
+        fw::platform().credentials = &store;
+        prefswindow& w = fw::ref<prefswindow>();
+        store.startNow();
+        saveAndWaitTenSeconds(program, w, QStringLiteral("late but kept"));
+        const QString told = fw::existing<noticealert>()->alerttext->text();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.PushButton8->bold(), 20000);
+        QCOMPARE(fw::existing<noticealert>()->alerttext->text(), told);
+        const fw::Credential kept = testing::readNow(store, passwordItem);
+        QCOMPARE(kept.value, QStringLiteral("late but kept"));
+    }
+};
+
+// A locked Secret Service whose unlock prompt nobody answers.
+class LockedKeyringTest : public QObject {
+    Q_OBJECT
+
+    fw::SecretServiceStore store {application};
+
+private slots:
+    // No password within the wait: the post goes on as with a keyring that
+    // cannot be read, with an older version's line; the refusal is told to nobody.
+    void aPostWithoutThePasswordGoesOnAsUnreadable()
+    {
+        testing::Program program;
+        fw::platform().credentials = &store;
+        PreferencesFile::PutPreff(QStringLiteral("twitPassword"), QStringLiteral("old clear"));
+        testing::PostingService service;
+        service.server.on(testing::updatePath, refused);
+        post(program, 500);
+        QCOMPARE(loginOfTheRetry(service), QByteArray("ombre:old clear"));
+        QCOMPARE(program.messageBox.texts, QStringList {postingText});
+    }
+
+    // The save waits behind the prompt, and is told as not saved after 10 s.
+    void aSaveHeldByThePromptIsTold()
+    {
+        testing::Program program;
+        fw::platform().credentials = &store;
+        prefswindow& w = fw::ref<prefswindow>();
+        store.startNow();
+        saveAndWaitTenSeconds(program, w, QStringLiteral("never kept"));
+    }
+};
+
+// A locked Secret Service that completes a dismissed prompt with a string,
+// after which libsecret never returns from the cancelled call.
+class DismissedKeyringTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stoppingDoesNotWaitForAHeldCall()
+    {
+        auto store = std::make_unique<fw::SecretServiceStore>(application);
+        int answers = 0;
+        store->read(passwordItem, [&](const fw::Credential&) { ++answers; });
+        store->startNow();
+        const auto prompted = [] {
+            QFile log(qEnvironmentVariable("OMBRELUX_KEYRING_LOG"));
+            return log.open(QIODevice::ReadOnly) && log.readAll().contains("prompt pending");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(prompted(), 20000);
+        QElapsedTimer took;
+        took.start();
+        QVERIFY(!store->stop(std::chrono::milliseconds(1000))); // still inside libsecret
+        QVERIFY2(took.elapsed() < 5000, qPrintable(QString::number(took.elapsed())));
+        store.reset();
+        QTest::qWait(200);
+        QCOMPARE(answers, 0);
+    }
+};
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -317,6 +470,18 @@ int main(int argc, char** argv)
     }
     if (service == "silent") {
         SilentKeyringTest test;
+        return QTest::qExec(&test, argc, argv);
+    }
+    if (service == "slow") {
+        SlowKeyringTest test;
+        return QTest::qExec(&test, argc, argv);
+    }
+    if (service == "locked") {
+        LockedKeyringTest test;
+        return QTest::qExec(&test, argc, argv);
+    }
+    if (service == "dismissed") {
+        DismissedKeyringTest test;
         return QTest::qExec(&test, argc, argv);
     }
     std::fputs("tst_keyring runs through tests/keyring.sh, which starts the "

@@ -179,7 +179,7 @@ public:
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("PATH", folder_.path().toLocal8Bit() + ':' + qgetenv("PATH"));
         const fw::Platform doubles = fw::platform();
-        fw::useRealPlatform();
+        fw::useRealPlatform(nullptr);
         fw::BrowserService* desktop = fw::platform().browser;
         fw::platform() = doubles;
         fw::platform().browser = desktop;

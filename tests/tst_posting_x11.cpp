@@ -108,7 +108,8 @@ private slots:
     void asAUser()
     {
         testing::Program program;
-        fw::useRealPlatform();
+        fw::SecretServiceStore keyring(QStringLiteral("Ombrelux"));
+        fw::useRealPlatform(&keyring);
         program.dialogsExpected = true;
         MessageBoxReader user;
         PostingService service;

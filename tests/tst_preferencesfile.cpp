@@ -9,7 +9,9 @@
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using PreferencesFile::GetPreff;
@@ -39,6 +41,7 @@ private slots:
     void largeFile();
     void permissionsKept();
     void failedWriteKeepsOldFile();
+    void leftoverOfAKilledSaveIsRemoved();
 
 private:
     QString prefsPath() const { return m_dir->path() + QStringLiteral("/Ombrelux.prefs"); }
@@ -428,6 +431,59 @@ void TestPreferencesFile::failedWriteKeepsOldFile()
     QCOMPARE(readPrefs(), QByteArray("savedtheme=Dark\n"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("Ombrelux.prefs")});
+}
+
+void TestPreferencesFile::leftoverOfAKilledSaveIsRemoved()
+{
+    // A save killed halfway: past a file size limit, the process ends by SIGXFSZ
+    // in the middle of its write.
+    writePrefs("savedtheme=Dark\n");
+    const pid_t saver = fork();
+    if (saver == 0) {
+        const rlimit noCore {0, 0};
+        const rlimit small {64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGXFSZ, SIG_DFL);
+        setrlimit(RLIMIT_FSIZE, &small);
+        PutPreff(QStringLiteral("big"), QString(1024 * 1024, u'x'));
+        _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(saver, &status, 0), saver);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    const QDir folder(m_dir->path());
+    const QStringList left = folder.entryList({QStringLiteral("Ombrelux.prefs.*")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(left.size(), 1);
+
+    // Beside it, what is not ours to remove: names a person gives, another file's
+    // temporary, a link and a folder named like ours, and a temporary that a
+    // live writer holds.
+    const QString ours = left.first();
+    const QString suffix = ours.mid(QStringLiteral("Ombrelux.prefs.").size());
+    const QStringList others {QStringLiteral("Ombrelux.prefs.bak"), QStringLiteral("Ombrelux.prefs.backup202401"),
+                              QStringLiteral("Ombrelux.prefs.") + suffix.toUpper(), QStringLiteral("Other.prefs.") + suffix};
+    for (const QString& name : others) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString held = QStringLiteral("Ombrelux.prefs.") + QString(13, u'7');
+    QFile writer(folder.filePath(held));
+    QVERIFY(writer.open(QIODevice::WriteOnly));
+    QCOMPARE(flock(writer.handle(), LOCK_EX | LOCK_NB), 0);
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("kept"));
+    QFile(target).open(QIODevice::WriteOnly);
+    QVERIFY(QFile::link(target, folder.filePath(QStringLiteral("Ombrelux.prefs.") + QString(13, u'1'))));
+    QVERIFY(folder.mkdir(QStringLiteral("Ombrelux.prefs.") + QString(13, u'2')));
+    const QStringList before = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+
+    PreferencesFile::removeLeftovers();
+
+    QStringList expected = before;
+    expected.removeOne(ours);
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), expected);
+    QVERIFY(QFile::exists(target));
+    QCOMPARE(readPrefs(), QByteArray("savedtheme=Dark\n"));
 }
 
 QTEST_GUILESS_MAIN(TestPreferencesFile)

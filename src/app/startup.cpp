@@ -4,13 +4,17 @@
 #include "app/ombrelux2.h"
 #include "configured.h"
 #include "core/pictures.h"
+#include "core/preferencesfile.h"
 #include "core/themes.h"
 #include "framework/application.h"
+#include "framework/firstframe.h"
 #include "framework/marks.h"
 #include "framework/services.h"
 #include "framework/text.h"
 #include "framework/window.h"
 #include "windows/maincalc.h"
+
+#include <QCoreApplication>
 
 #include <memory>
 
@@ -82,6 +86,8 @@ void start()
     readLayoutsAhead();
     createApplication();
     fw::ref<maincalc>();
+    // What a save killed halfway left behind; nothing on screen waits for it.
+    fw::firstframe::later(QCoreApplication::instance(), &PreferencesFile::removeLeftovers);
 }
 
 void stop()

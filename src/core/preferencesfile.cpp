@@ -129,4 +129,11 @@ QString path()
     return folder.isEmpty() ? QString() : filePath(folder);
 }
 
+void removeLeftovers()
+{
+    const QString folder = fw::preferencesFolder();
+    if (!folder.isEmpty())
+        fw::removeLeftovers(filePath(folder));
+}
+
 } // namespace PreferencesFile

@@ -28,4 +28,7 @@ Unwritable unwritablePart();
 // The preferences file's path, "" when the folder does not exist.
 QString path();
 
+// Removes the temporary files that a save killed halfway left beside the file.
+void removeLeftovers();
+
 } // namespace PreferencesFile

@@ -233,13 +233,25 @@ Framework::Framework(int& argc, char** argv)
     FW_MARK(QStringLiteral("style"));
     QApplication::setQuitOnLastWindowClosed(false); // windows close through the framework
     network_ = std::make_unique<transport::Loader>();
-    useRealPlatform();
+    keyring_ = std::make_unique<SecretServiceStore>(QStringLiteral("Ombrelux"));
+    useRealPlatform(keyring_.get());
 }
 
 Framework::~Framework()
 {
     network_.reset();
     joinFontReader();
+    stopKeyring();
+}
+
+void Framework::stopKeyring()
+{
+    if (!keyring_)
+        return;
+    if (platform().credentials == keyring_.get())
+        platform().credentials = nullptr;
+    keyring_->stop(keyringGrace);
+    keyring_.reset();
 }
 
 void Framework::joinFontReader()
@@ -262,6 +274,7 @@ int Framework::shutdown()
 {
     joinFontReader(); // it reads through the application's platform
     network_.reset(); // a module not loaded yet is not loaded after the quit
+    stopKeyring();    // its answers come through the application's event loop
     app_.reset();
     return status_;
 }

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@ class Loader;
 
 class MenuBar;
 class MenuItem;
+class SecretServiceStore;
 
 // The application object: its menu bar, the menu handlers bound by item name,
 // and the handler of errors that escape every other handler.
@@ -74,14 +76,21 @@ public:
     Framework(const Framework&) = delete;
     Framework& operator=(const Framework&) = delete;
     int run();       // the event loop, until a quit
-    int shutdown();  // the exit status of the run
+    // The exit status of the run. The keyring's call under way is cancelled
+    // and its thread waited for at most keyringGrace: one held inside libsecret
+    // for good does not hold the process.
+    int shutdown();
+
+    static constexpr std::chrono::milliseconds keyringGrace{1000};
 
 private:
     void joinFontReader();
+    void stopKeyring();
 
     std::unique_ptr<QApplication> app_;
     std::thread fontReader_; // reads the system's font list beside the start-up
     std::unique_ptr<transport::Loader> network_; // loads the HTTP client's module at the first request
+    std::unique_ptr<SecretServiceStore> keyring_; // the credential store, and its thread
     int status_ = 0;
 };
 

@@ -9,6 +9,7 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -141,94 +142,37 @@ bool keep(const QByteArray& app, const QByteArray& key, const QByteArray& label,
 // threads, and nothing of GIO runs on the main thread before it exists. It
 // starts once the first window has painted: it loads libsecret, and the first
 // call sets up an encrypted session, costs the first window should not pay.
-struct SecretServiceStore::Worker final : QObject {
+//
+// What the thread uses lives in a Lane that the thread shares: a call that
+// never returns (some services complete a dismissed prompt in a way that
+// libsecret waits on for good) keeps its thread, and the Lane, to the end of
+// the process, while the store itself goes at once.
+struct SecretServiceStore::Lane {
     // false: answer as a failure without calling libsecret (no thread could
-    // start).
+    // start, or the store is going).
     using Job = std::function<void(bool run)>;
 
+    explicit Lane(const QByteArray& app) : application(app) {}
+
     const QByteArray application;
-    // Made on the thread once libsecret is loaded; set under the mutex, and
-    // never once stopping is set, so the destructor cancels whatever exists.
-    GCancellable* cancellable = nullptr;
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable ended;
     std::deque<Job> jobs;
+    // Made on the thread once libsecret is loaded; set under the mutex, and
+    // never once stopping is set, so stop() cancels whatever exists.
+    GCancellable* cancellable = nullptr;
+    QObject* receiver = nullptr; // on the main thread; answers go through it until stop()
     bool stopping = false;
-    std::thread thread;
-    bool mayStart = false;   // the first frame is behind, or a value is needed now; main thread only, as below
-    bool startAsked = false; // start() waits for the first frame
-    bool failed = false;
-
-    explicit Worker(const QString& app) : application(app.toUtf8()) {}
-
-    ~Worker() override
-    {
-        GCancellable* inFlight = nullptr;
-        {
-            const std::lock_guard lock(mutex);
-            stopping = true;
-            inFlight = cancellable;
-        }
-        if (inFlight)
-            secretLibrary().g_cancellable_cancel(inFlight); // a call in flight returns at once
-        wake.notify_all();
-        if (thread.joinable())
-            thread.join();
-        if (inFlight)
-            secretLibrary().g_object_unref(inFlight);
-    }
-
-    void start()
-    {
-        mayStart = true;
-        if (thread.joinable() || failed)
-            return;
-        {
-            const std::lock_guard lock(mutex);
-            if (jobs.empty())
-                return;
-        }
-        try {
-            thread = std::thread([this] { run(); });
-        } catch (const std::system_error&) {
-            failed = true;
-            std::deque<Job> refused;
-            {
-                const std::lock_guard lock(mutex);
-                refused.swap(jobs);
-            }
-            for (Job& job : refused)
-                job(false);
-        }
-    }
-
-    void enqueue(Job job)
-    {
-        if (failed) {
-            job(false);
-            return;
-        }
-        {
-            const std::lock_guard lock(mutex);
-            jobs.push_back(std::move(job));
-        }
-        wake.notify_one();
-        if (mayStart) {
-            start();
-        } else if (!startAsked) {
-            startAsked = true;
-            firstframe::later(this, [this] { start(); });
-        }
-    }
+    bool finished = false; // the thread has left run()
 
     void run()
     {
         const Secret& api = secretLibrary();
         if (api.loaded) {
             const std::lock_guard lock(mutex);
-            if (stopping)
-                return;
-            cancellable = api.g_cancellable_new();
+            if (!stopping)
+                cancellable = api.g_cancellable_new();
         }
         for (;;) {
             Job job;
@@ -236,18 +180,116 @@ struct SecretServiceStore::Worker final : QObject {
                 std::unique_lock lock(mutex);
                 wake.wait(lock, [this] { return stopping || !jobs.empty(); });
                 if (stopping)
-                    return;
+                    break;
                 job = std::move(jobs.front());
                 jobs.pop_front();
             }
             job(true);
         }
+        const std::lock_guard lock(mutex);
+        finished = true;
+        ended.notify_all();
     }
 
-    // Hands an answer to the main thread; dropped when the store is gone.
+    // Hands an answer to the main thread; dropped once the store has stopped.
     void answer(std::function<void()> deliver)
     {
-        QMetaObject::invokeMethod(this, std::move(deliver), Qt::QueuedConnection);
+        const std::lock_guard lock(mutex);
+        if (receiver)
+            QMetaObject::invokeMethod(receiver, std::move(deliver), Qt::QueuedConnection);
+    }
+};
+
+struct SecretServiceStore::Worker final : QObject {
+    std::shared_ptr<Lane> lane;
+    std::thread thread;
+    bool mayStart = false;   // the first frame is behind, or a value is needed now
+    bool startAsked = false; // start() waits for the first frame
+    bool failed = false;
+    bool stopped = false;
+
+    explicit Worker(const QString& app) : lane(std::make_shared<Lane>(app.toUtf8())) { lane->receiver = this; }
+
+    ~Worker() override { stop(std::chrono::seconds(1)); }
+
+    // Cancels the call in flight, drops the rest and waits for the thread at
+    // most the time given; a thread held longer inside libsecret is left to
+    // end with the process. Answers stop here.
+    bool stop(std::chrono::milliseconds longest)
+    {
+        if (stopped)
+            return true;
+        stopped = true;
+        GCancellable* inFlight = nullptr;
+        std::deque<Lane::Job> dropped;
+        {
+            const std::lock_guard lock(lane->mutex);
+            lane->stopping = true;
+            lane->receiver = nullptr;
+            inFlight = lane->cancellable;
+            dropped.swap(lane->jobs);
+        }
+        lane->wake.notify_all();
+        if (!thread.joinable())
+            return true;
+        if (inFlight)
+            secretLibrary().g_cancellable_cancel(inFlight); // a call in flight returns at once, as a rule
+        bool finished = false;
+        {
+            std::unique_lock lock(lane->mutex);
+            finished = lane->ended.wait_for(lock, longest, [this] { return lane->finished; });
+        }
+        if (!finished) {
+            thread.detach(); // it holds its Lane and the cancellable to the end
+            return false;
+        }
+        thread.join();
+        if (inFlight)
+            secretLibrary().g_object_unref(inFlight);
+        return true;
+    }
+
+    void start()
+    {
+        mayStart = true;
+        if (thread.joinable() || failed || stopped)
+            return;
+        {
+            const std::lock_guard lock(lane->mutex);
+            if (lane->jobs.empty())
+                return;
+        }
+        try {
+            thread = std::thread([lane = lane] { lane->run(); });
+        } catch (const std::system_error&) {
+            failed = true;
+            std::deque<Lane::Job> refused;
+            {
+                const std::lock_guard lock(lane->mutex);
+                refused.swap(lane->jobs);
+            }
+            for (Lane::Job& job : refused)
+                job(false);
+        }
+    }
+
+    void enqueue(Lane::Job job)
+    {
+        if (failed || stopped) {
+            job(false);
+            return;
+        }
+        {
+            const std::lock_guard lock(lane->mutex);
+            lane->jobs.push_back(std::move(job));
+        }
+        lane->wake.notify_one();
+        if (mayStart) {
+            start();
+        } else if (!startAsked) {
+            startAsked = true;
+            firstframe::later(this, [this] { start(); });
+        }
     }
 };
 
@@ -260,25 +302,27 @@ SecretServiceStore::~SecretServiceStore() = default;
 
 void SecretServiceStore::startNow() { worker_->start(); }
 
+bool SecretServiceStore::stop(std::chrono::milliseconds longest) { return worker_->stop(longest); }
+
 void SecretServiceStore::read(const QString& name, ReadAnswer answer)
 {
-    Worker* worker = worker_.get();
-    worker->enqueue([worker, key = name.toUtf8(), answer = std::move(answer)](bool run) mutable {
+    Lane* lane = worker_->lane.get();
+    worker_->enqueue([lane, key = name.toUtf8(), answer = std::move(answer)](bool run) mutable {
         const Credential found =
-            run ? lookup(worker->application, key, worker->cancellable) : Credential {Credential::Unreadable, {}};
-        worker->answer([answer = std::move(answer), found] { answer(found); });
+            run ? lookup(lane->application, key, lane->cancellable) : Credential {Credential::Unreadable, {}};
+        lane->answer([answer = std::move(answer), found] { answer(found); });
     });
 }
 
 void SecretServiceStore::store(const QString& name, const QString& value, StoreAnswer answer)
 {
-    Worker* worker = worker_.get();
-    const QString label = QString::fromUtf8(worker->application) + QStringLiteral(": ") + name;
-    worker->enqueue([worker, key = name.toUtf8(), label = label.toUtf8(), secret = value.toUtf8(),
-                        answer = std::move(answer)](bool run) mutable {
-        const bool stored = run && keep(worker->application, key, label, secret, worker->cancellable);
+    Lane* lane = worker_->lane.get();
+    const QString label = QString::fromUtf8(lane->application) + QStringLiteral(": ") + name;
+    worker_->enqueue([lane, key = name.toUtf8(), label = label.toUtf8(), secret = value.toUtf8(),
+                         answer = std::move(answer)](bool run) mutable {
+        const bool stored = run && keep(lane->application, key, label, secret, lane->cancellable);
         secret.fill('\0');
-        worker->answer([answer = std::move(answer), stored] { answer(stored); });
+        lane->answer([answer = std::move(answer), stored] { answer(stored); });
     });
 }
 

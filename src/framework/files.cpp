@@ -6,7 +6,9 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
+#include <sys/file.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,7 +101,43 @@ bool writeAll(int fd, const QByteArray& content)
     return true;
 }
 
+// The suffix of a temporary file: a name no person gives a file by hand, so
+// that removeLeftovers() can tell ours apart.
+constexpr int suffixLength = 13; // a 64-bit number in base 36
+
+QByteArray temporarySuffix()
+{
+    return QByteArray::number(QRandomGenerator::global()->generate64(), 36).rightJustified(suffixLength, '0');
+}
+
+bool isTemporarySuffix(QStringView suffix)
+{
+    return suffix.size() == suffixLength
+        && std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z'); });
+}
+
 } // namespace
+
+void removeLeftovers(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString prefix = file.fileName() + u'.';
+    const QDir folder = file.absoluteDir();
+    for (const QString& name : folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isTemporarySuffix(QStringView(name).mid(prefix.size())))
+            continue;
+        const QByteArray leftover = QFile::encodeName(folder.filePath(name));
+        // Checked on the open file: a link is not followed, and a file that a
+        // writer holds (another instance saving right now) stays.
+        const int fd = ::open(leftover.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(leftover.constData());
+        ::close(fd);
+    }
+}
 
 bool replaceFile(const QString& path, const QByteArray& content)
 {
@@ -116,13 +154,15 @@ bool replaceFile(const QString& path, const QByteArray& content)
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        temporary = target + '.' + temporarySuffix();
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return false;
     }
     if (fd < 0)
         return false;
+    ::flock(fd, LOCK_EX | LOCK_NB); // a new file: nobody else holds it. Tells a live writer from a leftover
+
     bool written = (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && writeAll(fd, content) && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
     if (!written || ::rename(temporary.constData(), target.constData()) != 0) {

@@ -35,7 +35,14 @@ inline const QByteArray utf8ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
 // Replaces the file's content in one step: the old file stays whole until the
 // new one is complete. An existing file keeps its permissions, and a link its
-// place: the file it points to is replaced.
+// place: the file it points to is replaced. The new content is written to a
+// temporary file beside it, "<name>.<13 characters of a-z and 0-9>", locked
+// while it is written.
 bool replaceFile(const QString& path, const QByteArray& content);
+
+// Removes the temporary files that a replaceFile() of this path left in its
+// folder when the process was killed during it: regular files named as those
+// are, that no writer holds locked. Anything else is left alone.
+void removeLeftovers(const QString& path);
 
 } // namespace fw

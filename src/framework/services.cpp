@@ -74,12 +74,11 @@ MessageBoxService& qtMessageBox()
     return messageBox;
 }
 
-void useRealPlatform()
+void useRealPlatform(CredentialStore* keyring)
 {
     static QtBrowser browser;
     static QtResources resources;
-    static SecretServiceStore credentials(QStringLiteral("Ombrelux"));
-    platform() = Platform{&qtMessageBox(), &browser, &resources, &credentials};
+    platform() = Platform{&qtMessageBox(), &browser, &resources, keyring};
 }
 
 bool isWebAddress(const QString& address)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -60,14 +61,21 @@ public:
 class SecretServiceStore final : public CredentialStore {
 public:
     explicit SecretServiceStore(const QString& application);
+    // Stops as stop() does, waiting at most a second.
     ~SecretServiceStore() override;
     SecretServiceStore(const SecretServiceStore&) = delete;
     SecretServiceStore& operator=(const SecretServiceStore&) = delete;
     void read(const QString& name, ReadAnswer answer) override;
     void store(const QString& name, const QString& value, StoreAnswer answer) override;
     void startNow() override;
+    // Cancels the call under way and drops the rest: no answer comes after
+    // this, and later requests fail. Waits for the thread at most the time
+    // given; false when it is still inside libsecret, where it is left to end
+    // with the process.
+    bool stop(std::chrono::milliseconds longest);
 
 private:
+    struct Lane;
     struct Worker;
     std::unique_ptr<Worker> worker_;
 };
@@ -81,8 +89,9 @@ struct Platform {
 };
 
 Platform& platform();
-// Puts the real services in place (Qt's message box, browser and resources).
-void useRealPlatform();
+// Puts the real services in place (Qt's message box, browser and resources),
+// with the keyring given (none: nothing can be read or stored).
+void useRealPlatform(CredentialStore* keyring);
 // Qt's modal message box alone, for tests that need its loop.
 MessageBoxService& qtMessageBox();
 

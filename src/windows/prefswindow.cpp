@@ -11,6 +11,11 @@ namespace {
 const QString passwordItem = QStringLiteral("twitterAccountPassword");
 const QString legacyPassword = QStringLiteral("twitPassword");
 constexpr int passwordWaitMs = 3000; // a keyring that answers at all answers well within this
+const QString keyringFailed = QStringLiteral("Your Twitter password was not saved: the desktop keyring is missing, "
+                                             "locked or did not answer. It was not written anywhere else.");
+const QString keyringLate =
+    QStringLiteral("Your Twitter password was not saved: the desktop keyring has not answered for 10 seconds (it "
+                   "may be locked, waiting for you to unlock it). It was not written anywhere else.");
 
 QString yesNo(bool ticked) { return ticked ? QStringLiteral("yes") : QStringLiteral("no"); }
 
@@ -146,7 +151,9 @@ void prefswindow::twitterPassword_TextChange()
 }
 
 // The button stays bold until the keyring has taken the password; a save that
-// fails says what was not saved, and nothing goes anywhere else instead.
+// fails, or that the keyring has not finished in a few seconds (a locked keyring
+// waits for its unlock prompt), says what was not saved, and nothing goes
+// anywhere else instead. A late answer says only what is new.
 void prefswindow::PushButton8_Action()
 {
     QStringList notSaved;
@@ -155,20 +162,38 @@ void prefswindow::PushButton8_Action()
         && PreferencesFile::GetPreff(QStringLiteral("twitUsername")) != username)
         notSaved << QStringLiteral("Your Twitter user name was not saved") + fileRefused();
     const quint64 edits = loginEdits_;
-    fw::StoreCredential(passwordItem, twitterPassword->text(), this, [this, edits, notSaved](bool stored) mutable {
+    const quint64 save = ++saves_;
+    saveAwaited_ = save;
+    saveWait_.onAction = [this, notSaved] {
+        toldLate_ = saveAwaited_;
+        saveAwaited_ = 0;
+        showNotSaved((notSaved + QStringList {keyringLate}).join(fw::text::EndOfLine));
+    };
+    saveWait_.setMode(0);
+    saveWait_.setMode(1);
+    fw::StoreCredential(passwordItem, twitterPassword->text(), this, [this, edits, save, told = notSaved](bool stored) {
+        QStringList notSaved = told;
+        if (saveAwaited_ == save) {
+            saveAwaited_ = 0;
+            saveWait_.setMode(0);
+        }
         if (!stored)
-            notSaved << QStringLiteral("Your Twitter password was not saved: the desktop keyring is missing, locked "
-                                       "or did not answer. It was not written anywhere else.");
+            notSaved << keyringFailed;
         // Once the keyring holds the password, a copy that an older version left
         // in the preferences file is emptied so it does not stay on disk in clear.
         else if (!PreferencesFile::GetPreff(legacyPassword).isEmpty()
                  && !PreferencesFile::PutPreff(legacyPassword, QString()))
             notSaved << QStringLiteral("An old copy of your Twitter password is still in the preferences file, "
                                        "which cannot be written.");
-        if (!notSaved.isEmpty())
-            showNotSaved(notSaved.join(fw::text::EndOfLine));
-        else if (edits == loginEdits_)
+        if (notSaved.isEmpty() && edits == loginEdits_)
             PushButton8->setBold(false);
+        QStringList news = notSaved;
+        if (toldLate_ == save) { // the time-out told the user name's failure, and the password's
+            news = notSaved.mid(told.size());
+            news.removeAll(keyringFailed);
+        }
+        if (!news.isEmpty())
+            showNotSaved(news.join(fw::text::EndOfLine));
     });
 }
 

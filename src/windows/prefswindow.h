@@ -61,4 +61,11 @@ private:
     bool passwordTyped_ = false; // the field changed other than by that answer
     bool fillingPassword_ = false;
     quint64 loginEdits_ = 0; // changes to the login fields, so a late save answer knows it is stale
+
+    // A save the keyring has not finished in 10 s is told as not saved; its
+    // answer may still come and take the bold away.
+    fw::Timer saveWait_{QStringLiteral("saveWait"), 0, 10000};
+    quint64 saves_ = 0;       // saves asked for
+    quint64 saveAwaited_ = 0; // the save whose answer the timer waits for; 0: none
+    quint64 toldLate_ = 0;    // the save told as not saved before its answer came
 };
