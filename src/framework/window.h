@@ -129,6 +129,7 @@ private:
     // from its class's reader, placed as its entry says.
     void build();
     void readFrame(const QJsonObject& layout);
+    void nameForAssistiveTechnology(const QJsonObject& layout);
     void adopt(std::unique_ptr<Control> control, const QJsonObject& entry);
     void adopt(std::unique_ptr<Timer> timer, const QJsonObject& entry);
     void adopt(std::unique_ptr<HTTPSocket> socket, const QJsonObject& entry);
