@@ -2,12 +2,20 @@
 # Runs a command on a desktop of its own: a fresh Xvfb display with the openbox
 # window manager, as users run the program (a window manager places, focuses,
 # minimises and closes windows; bare Xvfb does none of that).
-#   desktop.sh [--no-wm] <command> [arguments...]
-# --no-wm leaves the window manager out: a bare X display.
+#   desktop.sh [--no-wm] [--screen WxH] <command> [arguments...]
+# --no-wm leaves the window manager out: a bare X display. --screen sizes the
+# screen (1024x768 unless given).
 set -euo pipefail
 
 with_wm=1
-if [ "${1:-}" = "--no-wm" ]; then with_wm=0; shift; fi
+screen_size=1024x768
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --no-wm) with_wm=0; shift ;;
+    --screen) screen_size=$2; shift 2 ;;
+    *) break ;;
+    esac
+done
 
 work=$(mktemp -d)
 xvfb_pid=""

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
+#include <QTabBar>
 #include <QToolBar>
 #include <QTest>
 #include <QTimer>
@@ -210,6 +211,56 @@ private slots:
             QCOMPARE(name, QStringLiteral("newsdisplay"));
         QCOMPARE(QApplication::focusWidget(), w.newsdisplay->widget());
         QCOMPARE(w.errorblocked->text(), holderText);
+    }
+
+    // While the calculator window is open, the preferences window's cover lies
+    // over its Twitter page: Tab passes the login fields and "Save Settings" by,
+    // and what is typed reaches none of them. Once the cover is clicked away,
+    // Tab reaches them again.
+    void coverTakesTheKeyboard()
+    {
+        testing::Program program;
+        maincalc& calc = openCalculator();
+        QTRY_COMPARE_WITH_TIMEOUT(calc.preftheme->mode(), 0, 10000); // its opening has hidden the preferences window
+        startup::app()->chooseMenuItem(QStringLiteral("preferences"));
+        prefswindow& prefs = *fw::existing<prefswindow>();
+        QVERIFY(QTest::qWaitForWindowActive(prefs.topLevel()));
+        auto* tabs = prefs.TabPanel1->widget()->findChild<QTabBar*>();
+        const QPoint twitterTab = tabs->mapToGlobal(tabs->tabRect(2).center());
+        QVERIFY(xdotool({"mousemove", QString::number(twitterTab.x()), QString::number(twitterTab.y()), "click", "1"}));
+        QTRY_COMPARE(prefs.TabPanel1->value(), 2);
+        QVERIFY(prefs.PushButton9->visible());
+        QVERIFY(keysGoTo(prefs.topLevel()));
+
+        const QStringList underCover{"twitterUsername", "twitterPassword", "PushButton8"};
+        const QStringList tabs12{"key", "--delay", "40", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab",
+                                 "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"};
+        {
+            FocusLog focus;
+            KeyCount keys;
+            QVERIFY(xdotool(tabs12));
+            QTRY_COMPARE(keys.presses, 12);
+            QVERIFY2(focus.names.contains(QStringLiteral("PushButton9")), qPrintable(focus.names.join(u' ')));
+            for (const QString& name : underCover)
+                QVERIFY2(!focus.names.contains(name), qPrintable(focus.names.join(u' ')));
+            QVERIFY(xdotool({"type", "--delay", "40", "bob"})); // wherever the focus is now
+            QTRY_COMPARE(keys.presses, 15);
+            QCOMPARE(prefs.twitterUsername->text(), QString());
+            QCOMPARE(prefs.twitterPassword->text(), QString());
+        }
+
+        QVERIFY(xdotool(clickOn(*prefs.PushButton9))); // closes the calculator window, uncovers the page
+        QTRY_VERIFY(!prefs.PushButton9->visible());
+        QVERIFY(!fw::existing<maincalc>());
+        QVERIFY(keysGoTo(prefs.topLevel()));
+        FocusLog focus;
+        KeyCount keys;
+        QVERIFY(xdotool(tabs12));
+        QTRY_COMPARE(keys.presses, 12);
+        for (const QString& name : underCover)
+            QVERIFY2(focus.names.contains(name), qPrintable(focus.names.join(u' ')));
+        QVERIFY(clickThenKeys(*prefs.twitterUsername, {"type", "bob"}));
+        QTRY_COMPARE(prefs.twitterUsername->text(), QStringLiteral("bob"));
     }
 
     void returnPushesTheDefaultButton()

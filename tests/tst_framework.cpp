@@ -168,9 +168,10 @@ private slots:
         QCOMPARE(w.field->widget()->font().pixelSize(), 11);
     }
 
-    // Outside its window's area a control is shown but out of view: a
-    // multi-line field holds its text for the program and hands font and text
-    // to its widget when it is moved in or the window grows to reach it.
+    // Outside its window's area a control is shown but out of view (its
+    // widget hidden): a multi-line field holds its text for the program and
+    // hands font and text to its widget when it is moved in or the window
+    // grows to reach it.
     void controlsOutsideTheWindowTakeTheirLookWhenReached()
     {
         const auto widgetText = [](fw::EditField* field) {
@@ -178,7 +179,8 @@ private slots:
         };
         testing::Program program;
         testpanel& w = fw::ref<testpanel>();
-        QVERIFY(w.below->widget()->isVisible());
+        QVERIFY(w.below->shown());
+        QVERIFY(!w.below->widget()->isVisible());
         QCOMPARE(w.below->text(), QStringLiteral("first"));
         QVERIFY(widgetText(w.below).isEmpty());
         QVERIFY(w.below->widget()->font().pixelSize() != 13);
@@ -189,6 +191,7 @@ private slots:
         QCOMPARE(w.below->text(), QStringLiteral("second"));
 
         w.below->setTop(150); // moved into view
+        QVERIFY(w.below->widget()->isVisible());
         QCOMPARE(widgetText(w.below), QStringLiteral("second"));
         QCOMPARE(w.below->widget()->font().pixelSize(), 13);
         QCOMPARE(changes, 1);

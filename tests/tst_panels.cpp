@@ -97,11 +97,13 @@ private slots:
         QCOMPARE(w.Canvas1->top(), 214);
         QCOMPARE(w.pointsreturn->top(), 273);
 
-        QCOMPARE(panel.hides, 91); // hidden and shown again at every step
+        // Hidden and shown again at every step; its first six steps lie wholly
+        // above the window, out of view, where nothing is to be hidden.
+        QCOMPARE(panel.hides, 91 - 6);
         program.clock.advance(2990);
-        QCOMPARE(panel.hides, 91);
+        QCOMPARE(panel.hides, 85);
         program.clock.advance(10); // 3 s after arrival: one redraw
-        QCOMPARE(panel.hides, 92);
+        QCOMPARE(panel.hides, 86);
         QVERIFY(w.ratingtopointsbar->shown() && w.StaticText6->shown() && w.StaticText7->shown());
         QCOMPARE(w.fixwindows->mode(), 0);
 

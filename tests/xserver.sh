@@ -1,6 +1,7 @@
 # Sourced by the desktop scripts: within(), and start_xserver(), which starts
 # a private Xvfb and exports DISPLAY. Needs $work (a private folder) and
-# fail() from the caller; sets xvfb_pid.
+# fail() from the caller; sets xvfb_pid. $screen_size (WxH) sizes the
+# screen, 1024x768 unless the caller sets it.
 
 # Polls a command every 0.1 s for at most $1 seconds of the clock (each poll
 # itself takes a while on a loaded machine).
@@ -20,7 +21,7 @@ start_xserver() {
     local attempt
     for attempt in 1 2 3; do
         : >"$work/display"
-        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
+        Xvfb -displayfd 3 -screen 0 "${screen_size:-1024x768}x24" -nolisten tcp -noreset 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         within 30 test -s "$work/display" || fail "Xvfb did not start"
         export DISPLAY=":$(head -n 1 "$work/display")"

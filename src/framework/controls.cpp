@@ -155,14 +155,24 @@ void Control::attach(Control* holder, int page)
     applyReach();
 }
 
-void Control::setLeft(int left) { moveBy(left - left_, 0); }
-void Control::setTop(int top) { moveBy(0, top - top_); }
+void Control::setLeft(int left)
+{
+    moveBy(left - left_, 0);
+    window_->applyCovers();
+}
+
+void Control::setTop(int top)
+{
+    moveBy(0, top - top_);
+    window_->applyCovers();
+}
 
 void Control::setWidth(int width)
 {
     width_ = width;
     widget_->resize(width_, height_);
     applyReach();
+    window_->applyCovers();
 }
 
 void Control::setHeight(int height)
@@ -170,6 +180,7 @@ void Control::setHeight(int height)
     height_ = height;
     widget_->resize(width_, height_);
     applyReach();
+    window_->applyCovers();
 }
 
 void Control::moveBy(int dx, int dy)
@@ -188,6 +199,7 @@ void Control::setVisible(bool visible)
 {
     visible_ = visible;
     window_->keepingFocus([this] { applyShown(); });
+    window_->applyCovers();
 }
 
 bool Control::shown() const
@@ -201,15 +213,17 @@ bool Control::shown() const
     return holder_->shown();
 }
 
+// Out of view, a control's widget is hidden: nothing of it could be seen, and
+// so assistive technology does not report it as showing.
 void Control::applyShown()
 {
-    widget_->setVisible(shown());
+    widget_->setVisible(shown() && reachable_ && !valueHolder_);
     for (Control* c : held_)
         c->applyShown();
 }
 
 // A control wholly outside the window's visible area only holds a value for
-// the program: Tab passes it by and it cannot take the focus.
+// the program: Tab passes it by, it cannot take the focus, and it is out of view.
 void Control::applyReach()
 {
     const QRect area(0, 0, window_->width(), window_->height());
@@ -217,12 +231,32 @@ void Control::applyReach()
     if (reachable == reachable_)
         return;
     reachable_ = reachable;
-    if (reachable) {
+    applyFocusable();
+    widget_->setVisible(shown() && reachable_ && !valueHolder_);
+    showPendingLook();
+}
+
+void Control::setCovered(bool covered)
+{
+    if (covered == covered_)
+        return;
+    covered_ = covered;
+    applyFocusable();
+}
+
+// A control out of reach or under a cover is out of the Tab order and gives up
+// the focus; it takes both back, as it was, when it is reached again.
+void Control::applyFocusable()
+{
+    const bool focusable = reachable_ && !covered_;
+    if (focusable == focusable_)
+        return;
+    focusable_ = focusable;
+    if (focusable) {
         for (const auto& [w, policy] : focusPolicies_)
             if (w)
                 w->setFocusPolicy(Qt::FocusPolicy(policy));
         focusPolicies_.clear();
-        showPendingLook();
         return;
     }
     QList<QWidget*> parts = widget_->findChildren<QWidget*>();
@@ -751,7 +785,10 @@ TabPanel::TabPanel(Window& window, const QString& name, const QStringList& pages
     auto* tabs = new TabWidget(window.content());
     for (const QString& page : pages)
         tabs->bar->addTab(page);
-    QObject::connect(tabs->bar, &QTabBar::currentChanged, tabs, [this] { applyShown(); });
+    QObject::connect(tabs->bar, &QTabBar::currentChanged, tabs, [this] {
+        applyShown();
+        this->window().applyCovers();
+    });
     setWidget(tabs);
 }
 

@@ -82,6 +82,8 @@ private:
     void moveBy(int dx, int dy);
     void applyShown();
     void applyReach();
+    void setCovered(bool covered);
+    void applyFocusable();
     void showPendingLook();
     void attach(Control* holder, int page);
 
@@ -94,7 +96,10 @@ private:
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true;
     bool reachable_ = true; // some part lies in the window's visible area
-    std::vector<std::pair<QPointer<QWidget>, int>> focusPolicies_; // kept while out of reach
+    bool covered_ = false;  // wholly under a control shown over it (a cover)
+    bool focusable_ = true; // neither: in the Tab order
+    bool valueHolder_ = false; // holds a value for the program, never seen
+    std::vector<std::pair<QPointer<QWidget>, int>> focusPolicies_; // kept while not focusable
     std::function<void()> pendingLook_;
     QString helpTag_;
 };

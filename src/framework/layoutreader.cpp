@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
 
@@ -267,6 +268,8 @@ void Window::build()
         toolItems_.push_back(std::move(item));
     }
 
+    nameForAssistiveTechnology(layout);
+
     // "byWindowManager" (or none): where the window manager puts it.
     if (layout.value(u"placement").toString() == u"centreOnScreen")
         centreOnScreen();
@@ -307,6 +310,32 @@ void Window::readFrame(const QJsonObject& layout)
     top.setAttribute(Qt::WA_ShowWithoutActivating, !layout.value(u"takesFocus").toBool(true));
 }
 
+// What assistive technology calls a field or a picture, which show no words
+// of their own to name them: the name the layout gives ("accessibleName"), else
+// the text of the label the layout names for it ("label": the label's buddy,
+// read afresh each time), else its help tag. Labels and buttons are named by
+// their own text.
+void Window::nameForAssistiveTechnology(const QJsonObject& layout)
+{
+    for (const QJsonValue& entry : layout.value(u"controls").toArray()) {
+        const QJsonObject o = entry.toObject();
+        Control* c = control(o.value(u"name").toString());
+        if (!c)
+            continue;
+        if (o.contains(u"accessibleName")) {
+            c->widget()->setAccessibleName(o.value(u"accessibleName").toString());
+        } else if (o.contains(u"label")) {
+            auto* label = dynamic_cast<StaticText*>(control(o.value(u"label").toString()));
+            if (!label)
+                throw RuntimeException(QStringLiteral("Layout \"%1\": \"%2\" is labelled by no label")
+                                           .arg(layout_, c->name()));
+            static_cast<QLabel*>(label->widget())->setBuddy(c->widget());
+        } else if ((dynamic_cast<EditField*>(c) || dynamic_cast<Canvas*>(c)) && !c->helpTag().isEmpty()) {
+            c->widget()->setAccessibleName(c->widget()->toolTip());
+        }
+    }
+}
+
 // Where a control sits and what it says when the mouse rests on it; the rest is its reader's.
 void Window::adopt(std::unique_ptr<Control> made, const QJsonObject& o)
 {
@@ -319,6 +348,7 @@ void Window::adopt(std::unique_ptr<Control> made, const QJsonObject& o)
     c->height_ = rect.at(3).toInt();
     c->widget()->setGeometry(c->left_, c->top_, c->width_, c->height_);
     c->visible_ = o.value(u"visible").toBool(true);
+    c->valueHolder_ = o.value(u"valueHolder").toBool();
     if (o.contains(u"helpTag"))
         c->setHelpTag(o.value(u"helpTag").toString());
     // Fitting a text and sizing an icon need the control's geometry.

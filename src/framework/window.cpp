@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <typeindex>
 #include <unordered_map>
@@ -82,6 +84,11 @@ protected:
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The window manager has placed it: where it opens is known.
+        if (watched == watched_ && event->type() == QEvent::Expose && !opened_ && watched_->isExposed()) {
+            opened_ = true;
+            window_.keepOnScreen();
+        }
         if (watched == watched_ && event->type() == QEvent::WindowStateChange && event->spontaneous()) {
             // Handled once Qt has brought the widget to the reported state.
             const bool minimized = watched_->windowStates() & Qt::WindowMinimized;
@@ -93,6 +100,7 @@ protected:
 
 private:
     QWindow* watched_ = nullptr;
+    bool opened_ = false; // on the screen once
 };
 
 // --- registry --------------------------------------------------------------------
@@ -268,6 +276,7 @@ void Window::setWidth(int width)
     widget_->content->setFixedSize(width_, height_);
     for (auto& c : controls_)
         c->applyReach();
+    applyCovers();
 }
 
 void Window::setHeight(int height)
@@ -276,6 +285,7 @@ void Window::setHeight(int height)
     widget_->content->setFixedSize(width_, height_);
     for (auto& c : controls_)
         c->applyReach();
+    applyCovers();
 }
 
 void Window::setVisible(bool visible)
@@ -439,16 +449,38 @@ void Window::keepingFocus(const std::function<void()>& change)
 {
     // Hiding the focused control makes Qt move the focus to the next one and
     // leave it there; a redraw (hide, then show again) would lose keystrokes.
+    // The same holds for a control that a cover takes the focus from.
+    const auto cannotHold = [](const QWidget* w) { return w->isHidden() || w->focusPolicy() == Qt::NoFocus; };
     QWidget* before = widget_->focusWidget();
     change();
     QWidget* now = widget_->focusWidget();
-    if (before && now != before && before->isHidden()) {
+    if (before && now != before && cannotHold(before)) {
         focusKept_ = before;
         focusMovedTo_ = now;
-    } else if (focusKept_ && !focusKept_->isHidden() && now == focusMovedTo_) {
+    } else if (focusKept_ && !cannotHold(focusKept_) && now == focusMovedTo_) {
         focusKept_->setFocus(Qt::OtherFocusReason); // nothing else took the focus meanwhile
         focusKept_ = nullptr;
     }
+}
+
+// Where controls overlap, the one made later is drawn over the earlier one
+// and takes its clicks. A control wholly under one that is shown over it (the
+// preferences window's cover over its Twitter page) takes no keyboard either:
+// Tab passes it by and it gives up the focus, until the cover goes.
+void Window::applyCovers()
+{
+    keepingFocus([this] {
+        for (const std::size_t i : focusTakers_) {
+            Control& below = *controls_[i];
+            const QRect area(below.left(), below.top(), below.width(), below.height());
+            const auto later = controls_.begin() + std::ptrdiff_t(i) + 1;
+            const bool covered = std::any_of(later, controls_.end(), [&](const auto& over) {
+                return !over->widget()->isHidden()
+                       && QRect(over->left(), over->top(), over->width(), over->height()).contains(area);
+            });
+            below.setCovered(covered);
+        }
+    });
 }
 
 // Return pushes the layout's default button, unless the focus is in a
@@ -521,6 +553,14 @@ void Window::create()
 {
     FW_MARK(layout_ + QStringLiteral(": create"));
     build();
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        QList<QWidget*> parts = controls_[i]->widget()->findChildren<QWidget*>();
+        parts.prepend(controls_[i]->widget());
+        if (!controls_[i]->focusPolicies_.empty()
+            || std::any_of(parts.begin(), parts.end(), [](QWidget* w) { return w->focusPolicy() != Qt::NoFocus; }))
+            focusTakers_.push_back(i);
+    }
+    applyCovers();
     FW_MARK(layout_ + QStringLiteral(": built"));
     bindLayout();
     bindControls();
@@ -529,6 +569,61 @@ void Window::create()
     FW_MARK(layout_ + QStringLiteral(": open handler"));
     Event_Open();
     FW_MARK(layout_ + QStringLiteral(": opened"));
+}
+
+namespace {
+// The smallest move that brings a frame inside an area, along one axis; a
+// frame longer than the area keeps its start (the title bar) in it.
+int shiftInside(int start, int length, int areaStart, int areaLength)
+{
+    int shift = std::min(0, areaStart + areaLength - (start + length));
+    if (start + shift < areaStart)
+        shift = areaStart - start;
+    return shift;
+}
+
+QPoint insideArea(const QRect& frame, const QRect& area)
+{
+    return {shiftInside(frame.x(), frame.width(), area.x(), area.width()),
+            shiftInside(frame.y(), frame.height(), area.y(), area.height())};
+}
+
+} // namespace
+
+// As a window first shows, Qt reports it at 0,0 until the window manager's
+// word reaches it; the X server knows at once.
+QRect Window::frameOnScreen() const
+{
+    QWidget& w = *widget_;
+    QPoint client = w.geometry().topLeft();
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t* x = x11 && QGuiApplication::platformName() == u"xcb" ? x11->connection() : nullptr) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+        const auto cookie = xcb_translate_coordinates(x, xcb_window_t(w.winId()), root, 0, 0);
+        if (xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(x, cookie, nullptr)) {
+            client = QPoint(reply->dst_x, reply->dst_y);
+            free(reply);
+        }
+    }
+    return QRect(client, w.size()).marginsAdded(w.windowHandle()->frameMargins());
+}
+
+// A window opens where its layout or the window manager puts it; where that
+// crosses the edge of its screen's available area (a title bar above the top,
+// buttons below the bottom), it is moved just inside.
+void Window::keepOnScreen()
+{
+    QWidget& w = *widget_;
+    const QRect frame = frameOnScreen();
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = w.screen();
+    if (!screen)
+        return;
+    // Placed by the client area: Qt may not know the frame's size yet.
+    const QPoint shift = insideArea(frame, screen->availableGeometry());
+    if (!shift.isNull())
+        w.setGeometry(frame.marginsRemoved(w.windowHandle()->frameMargins()).translated(shift));
 }
 
 void Window::centreOnScreen()

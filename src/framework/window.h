@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -85,9 +86,13 @@ public:
     void closeByUser();
     static Window* fromWidget(const QWidget* topLevel);
     void showOnScreen(); // brings the native window to visible() and minimized()
+    QRect frameOnScreen() const; // where the frame is on the screen now
     // Runs a change of control visibility; a focused control hidden by it
     // gets the focus back when it is shown again.
     void keepingFocus(const std::function<void()>& change);
+    // Takes the controls under a shown cover out of the Tab order, and gives
+    // them back when it goes.
+    void applyCovers();
 
 protected:
     virtual void bindLayout() {}
@@ -124,10 +129,12 @@ private:
     // from its class's reader, placed as its entry says.
     void build();
     void readFrame(const QJsonObject& layout);
+    void nameForAssistiveTechnology(const QJsonObject& layout);
     void adopt(std::unique_ptr<Control> control, const QJsonObject& entry);
     void adopt(std::unique_ptr<Timer> timer, const QJsonObject& entry);
     void adopt(std::unique_ptr<HTTPSocket> socket, const QJsonObject& entry);
     void centreOnScreen();
+    void keepOnScreen();
     void screenLater();
     bool awaitingWindowManager() const;
     void stateReported(bool minimized);
@@ -140,6 +147,7 @@ private:
     std::vector<std::unique_ptr<Timer>> timers_;
     std::vector<std::unique_ptr<HTTPSocket>> sockets_;
     std::vector<std::unique_ptr<ToolItem>> toolItems_;
+    std::vector<std::size_t> focusTakers_; // controls_ that can take the focus, by index
     QHash<QString, Control*> byName_;
     int width_ = 0, height_ = 0;
     Picture* backdrop_ = nullptr;
