@@ -20,7 +20,6 @@ int main(int argc, char** argv)
     {
         fw::Framework framework(argc, argv);
         firstpaint::watch();
-        startup::readLayoutsAhead();
         startup::createApplication();
         if (argc > 1)
             changeSettings().developerSite = QString::fromLocal8Bit(argv[1]);

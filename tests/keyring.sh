@@ -9,8 +9,11 @@
 # (tests/secretsstandin.cpp) in its place in that mode: one that never answers,
 # one that answers each search and store after 5 s, one whose unlock prompt never
 # completes, and one like it that completes a dismissed prompt with a string.
-# --nobus runs the program with no session bus at all, and with a dbus-launch
-# that fails first on PATH so that no bus is autolaunched on the X display.
+# --nobus runs the program with no session bus at all: the bus address names a
+# socket where nothing listens (unset, libdbus would run /usr/bin/dbus-launch
+# for the X display, whatever PATH says) and no X display is handed down. A bus
+# daemon or dbus-launch started for the run (one whose environment holds this
+# run's folder) fails it.
 # The program learns which through OMBRELUX_SECRET_SERVICE (running, absent,
 # nobus or the stand-in's mode).
 set -euo pipefail
@@ -25,7 +28,8 @@ esac
 [ $# -ge 1 ] || { echo "usage: $0 [--absent | --silent|--slow|--locked|--dismissed <stand-in> | --nobus] <program> [arguments...]" >&2; exit 2; }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+program=""
+trap 'if [ -n "$program" ]; then kill "$program" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
        XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
@@ -33,13 +37,37 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL
 export OMBRELUX_SECRET_SERVICE=$service
 
+# The bus daemons and dbus-launch processes started for this run.
+buses_of_ours() {
+    local pid
+    for pid in $(pgrep -x 'dbus-daemon|dbus-launch' || true); do
+        { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qF "$work" && echo "$pid"
+    done
+    return 0
+}
+
 if [ "$service" = nobus ]; then
-    mkdir "$work/bin"
-    printf '#!/bin/sh\nexit 1\n' >"$work/bin/dbus-launch"
-    chmod +x "$work/bin/dbus-launch"
-    export PATH="$work/bin:$PATH"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/nobus"
+    unset DISPLAY WAYLAND_DISPLAY
+    "$@" &
+    program=$!
+    : >"$work/buses"
+    while kill -0 "$program" 2>/dev/null; do
+        buses_of_ours >>"$work/buses"
+        sleep 0.1
+    done
     status=0
-    "$@" || status=$?
+    wait "$program" || status=$?
+    program=""
+    buses_of_ours >>"$work/buses"
+    if [ -s "$work/buses" ]; then
+        echo "keyring.sh: a session bus ran for a run that should have none:" >&2
+        for pid in $(sort -u "$work/buses"); do
+            ps -o pid=,args= -p "$pid" >&2 || echo "$pid (ended)" >&2
+            kill "$pid" 2>/dev/null || true
+        done
+        exit 1
+    fi
     exit $status
 fi
 

@@ -1,31 +1,16 @@
 #include "fixture.h"
 #include "framework/application.h"
 #include "framework/layoutclasses.h"
-#include "framework/picture.h"
-#include "framework/startheap.h"
 #include "framework/text.h"
 #include "framework/window.h"
 #include "ui_everyclass.h"
 #include "ui_testpanel.h"
 
 #include <QAccessible>
-#include <QAction>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
-
-#include <algorithm>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <optional>
-#include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -86,21 +71,6 @@ public:
         throw fw::RuntimeException(QStringLiteral("no alert"));
     }
 };
-
-// The heap's pages that faultIn added, or none where it cannot work here.
-struct GrownHeap {
-    char* begin = nullptr;
-    char* end = nullptr;
-};
-std::optional<GrownHeap> growHeap(std::size_t bytes)
-{
-    GrownHeap heap{static_cast<char*>(sbrk(0))};
-    if (!fw::startheap::faultIn(bytes))
-        return std::nullopt;
-    heap.end = static_cast<char*>(sbrk(0));
-    return heap;
-}
-constexpr const char* noHeapHere = "no brk heap (a sanitizer's malloc), or a kernel that cannot populate pages";
 
 } // namespace
 
@@ -285,31 +255,20 @@ private slots:
         testing::settle();
     }
 
+    // A layout naming a control the class lacks, or no layout at all: the
+    // window fails where it is built and is left out of the registry.
     void missingControlFailsLoudly()
     {
         testing::Program program;
         QVERIFY_THROWS_EXCEPTION(fw::RuntimeException, fw::ref<brokenpanel>());
         QVERIFY(!fw::existing<brokenpanel>());
-    }
-
-    // Layouts parsed ahead on other threads build the same windows, and a layout
-    // that cannot be read fails where the window is built, as it would unread.
-    void layoutsReadAheadBuildAsReadAtOnce()
-    {
-        testing::Program program;
-        fw::readLayoutsAhead({QStringLiteral("everyclass"), QStringLiteral("nosuchlayout")});
-        everyclass& w = fw::ref<everyclass>();
-        QVERIFY(w.aToolItem);
-        QCOMPARE(w.aStaticText, w.control(QStringLiteral("aStaticText")));
-        for (int attempt = 0; attempt < 2; ++attempt) { // read ahead, then at once
-            try {
-                fw::ref<unlaidpanel>();
-                QFAIL("a window without a layout was built");
-            } catch (const fw::RuntimeException& error) {
-                QCOMPARE(error.message(), QStringLiteral("No layout \"nosuchlayout\""));
-            }
-            QVERIFY(!fw::existing<unlaidpanel>());
+        try {
+            fw::ref<unlaidpanel>();
+            QFAIL("a window without a layout was built");
+        } catch (const fw::RuntimeException& error) {
+            QCOMPARE(error.message(), QStringLiteral("No layout \"nosuchlayout\""));
         }
+        QVERIFY(!fw::existing<unlaidpanel>());
     }
 
     // A layout with one control of every class a layout may name: the generated
@@ -326,37 +285,6 @@ private slots:
 #undef CHECK_BOUND
         QCOMPARE(w.aToolItem, w.toolItem(QStringLiteral("aToolItem")));
         QCOMPARE(w.aStaticText, w.control(QStringLiteral("aStaticText")));
-    }
-
-    // A toolbar picture is scaled ahead, off the main thread; what it shows must
-    // be what Qt's own icon shows, at the toolbar's size and at any other, in
-    // every mode, with and without white made transparent.
-    void toolbarPicturesShowAsQtScalesThem()
-    {
-        testing::Program program;
-        everyclass& w = fw::ref<everyclass>();
-        QImage image(200, 175, QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                image.setPixel(x, y, (x / 10 + y / 10) % 3 == 0 ? qRgb(255, 255, 255) : qRgb(x, y, (x * y) % 256));
-        for (const int transparent : {0, 1}) {
-            fw::Picture picture(image);
-            picture.setTransparent(transparent);
-            w.aToolItem->setImage(&picture);
-            const QIcon shown = w.aToolItem->action()->icon();
-            const QIcon qts(picture.pixmap());
-            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
-                for (const QSize size : {QSize(24, 24), QSize(16, 16), QSize(24, 40), QSize(300, 300)})
-                    for (const qreal ratio : {1.0, 2.0}) {
-                        const QImage got = shown.pixmap(size, ratio, mode).toImage();
-                        const QImage want = qts.pixmap(size, ratio, mode).toImage();
-                        QVERIFY2(got == want, qPrintable(QStringLiteral("transparent %1, mode %2, %3x%4 at %5")
-                                                             .arg(transparent).arg(mode).arg(size.width())
-                                                             .arg(size.height()).arg(ratio)));
-                        QCOMPARE(shown.actualSize(size, mode), qts.actualSize(size, mode));
-                    }
-            w.aToolItem->setImage(nullptr);
-        }
     }
 
     void timersFireInTimeThenCreationOrder()
@@ -525,75 +453,6 @@ private slots:
         QCOMPARE(program.browser.addresses, QStringList{QStringLiteral("https://example.org/desktop/")});
     }
 
-    // Start-up's heap comes in one call: grown, resident before anything
-    // touches it, kept against trimming, and used by the allocations that follow.
-    void startHeapIsFaultedInAtOnce()
-    {
-        constexpr std::size_t bytes = 1024 * 1024;
-        const std::optional<GrownHeap> heap = growHeap(bytes);
-        if (!heap)
-            QSKIP(noHeapHere);
-        const auto [begin, end] = *heap;
-        QVERIFY(std::size_t(end - begin) >= bytes);
-
-        const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-        auto* const from = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1));
-        std::vector<unsigned char> resident((std::size_t(end - from) + page - 1) / page);
-        QCOMPARE(mincore(from, std::size_t(end - from), resident.data()), 0);
-        QCOMPARE(std::count_if(resident.begin(), resident.end(), [](unsigned char p) { return (p & 1) == 0; }), 0);
-
-        std::vector<void*> pieces(bytes / 2 / 1000);
-        for (void*& piece : pieces)
-            piece = std::malloc(1000);
-        QCOMPARE(reinterpret_cast<quintptr>(sbrk(0)), reinterpret_cast<quintptr>(end));
-        for (void* piece : pieces)
-            std::free(piece);
-        fw::startheap::release();
-    }
-
-    // A fork write-protects every page; faulting in again takes the faults
-    // the next writes would take, all at once.
-    void startHeapIsFaultedInAgainAfterAFork()
-    {
-        constexpr std::size_t bytes = 1024 * 1024;
-        const std::optional<GrownHeap> heap = growHeap(bytes);
-        if (!heap)
-            QSKIP(noHeapHere);
-        const auto [begin, end] = *heap;
-        // Blocks from the new pages only: free blocks that earlier tests left
-        // lower in the heap come first, and were write-protected too.
-        constexpr std::size_t size = 4000;
-        constexpr std::size_t wanted = bytes / 2 / 4096;
-        std::vector<char*> pieces;
-        std::vector<char*> fresh;
-        while (fresh.size() < wanted && pieces.size() < 4 * bytes / size) {
-            pieces.push_back(static_cast<char*>(std::malloc(size)));
-            if (pieces.back() >= begin && pieces.back() + size <= end)
-                fresh.push_back(pieces.back());
-        }
-        QCOMPARE(fresh.size(), wanted);
-
-        const pid_t child = fork();
-        if (child == 0)
-            _exit(0);
-        QVERIFY(child > 0);
-        QCOMPARE(waitpid(child, nullptr, 0), child);
-        fw::startheap::faultInAgain();
-
-        rusage before{};
-        getrusage(RUSAGE_THREAD, &before);
-        for (char* piece : fresh)
-            std::memset(piece, 1, size);
-        rusage after{};
-        getrusage(RUSAGE_THREAD, &after);
-        for (char* piece : pieces)
-            std::free(piece);
-        fw::startheap::release();
-        QVERIFY2(after.ru_minflt - before.ru_minflt < long(wanted / 10),
-                 qPrintable(QStringLiteral("%1 faults writing %2 blocks of a page")
-                                .arg(after.ru_minflt - before.ru_minflt)
-                                .arg(wanted)));
-    }
 };
 
 QTEST_MAIN(FrameworkTest)

@@ -73,17 +73,8 @@ void createApplication()
         theApp->bindMenuHandler(QString::fromLatin1(theme.menu.item), [a, &theme] { return a->theme_Action(theme); });
 }
 
-void readLayoutsAhead()
-{
-    loadResources();
-    // The calculator's, and the preferences window's, which the calculator's
-    // opening builds.
-    fw::readLayoutsAhead({QStringLiteral("maincalc"), QStringLiteral("prefswindow")});
-}
-
 void start()
 {
-    readLayoutsAhead();
     createApplication();
     fw::ref<maincalc>();
     // What a save killed halfway left behind; nothing on screen waits for it.

@@ -8,13 +8,9 @@ class MenuBar1;
 // The program's start-up and stop, around the framework's event loop.
 namespace startup {
 
-// Has the layouts of the windows that start-up opens parsed on pool threads,
-// while the application object is made.
-void readLayoutsAhead();
 // Creates the application object with its menu bar and binds the menu handlers.
 void createApplication();
-// The whole start: the layouts read ahead, the application object, then the
-// calculator window.
+// The whole start: the application object, then the calculator window.
 void start();
 // Releases the pictures, then the windows, then the menu bar and the application object.
 void stop();

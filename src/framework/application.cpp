@@ -5,7 +5,6 @@
 #include "framework/marks.h"
 #include "framework/menu.h"
 #include "framework/services.h"
-#include "framework/startheap.h"
 #include "framework/transport.h"
 #include "framework/window.h"
 
@@ -215,8 +214,6 @@ void Application::addShortcutsTo(QWidget& window)
 
 Framework::Framework(int& argc, char** argv)
 {
-    // About what start-up fills on its way to the first frame.
-    startheap::faultIn(2 * 1024 * 1024);
     QApplication::setApplicationName(QStringLiteral("Ombrelux"));
     QApplication::setDesktopFileName(QStringLiteral("ombrelux"));
     app_ = std::make_unique<QApplication>(argc, argv);
@@ -265,7 +262,6 @@ int Framework::run()
     const Application* app = Application::current();
     if (app && app->quitStatus()) // asked for before the loop could run
         return status_ = *app->quitStatus();
-    firstframe::later(app_.get(), startheap::release);
     status_ = QApplication::exec();
     return status_;
 }

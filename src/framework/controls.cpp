@@ -2,7 +2,6 @@
 
 #include "framework/dispatch.h"
 #include "framework/picture.h"
-#include "framework/pool.h"
 #include "framework/text.h"
 #include "framework/widgets_p.h"
 #include "framework/window.h"
@@ -12,7 +11,6 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QIconEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -29,7 +27,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <future>
 
 namespace fw {
 
@@ -798,67 +795,6 @@ int TabPanel::pageCount() const { return static_cast<TabWidget*>(widget())->bar-
 
 // --- ToolItem ----------------------------------------------------------------------------
 
-namespace {
-
-// A picture as a toolbar shows it: Qt's own icon would scale it to the
-// toolbar's size at the first paint; this one has a pool thread scale it the
-// same way as soon as it is set, so the first paint finds it done. Any other
-// size (another screen's pixel ratio, a menu) is scaled when asked, as Qt does.
-class ToolIcon final : public QIconEngine {
-public:
-    ToolIcon(const QPixmap& picture, QSize box)
-        : picture_(picture), ahead_(fitted(picture.size(), box)),
-          scaled_(onPool([image = picture.toImage(), size = ahead_] {
-              return image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-          }))
-    {
-    }
-
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return fitted(picture_.size(), size); }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        const QSize actual = actualSize(size, mode, state);
-        QPixmap shown;
-        if (actual == ahead_) {
-            if (aheadPixmap_.isNull())
-                aheadPixmap_ = QPixmap::fromImage(scaled_.get());
-            shown = aheadPixmap_;
-        } else {
-            shown = picture_.scaled(actual, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        }
-        if (mode == QIcon::Normal)
-            return shown;
-        QStyleOption option;
-        option.palette = QGuiApplication::palette();
-        return QApplication::style()->generatedIconPixmap(mode, shown, &option);
-    }
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : qApp->devicePixelRatio();
-        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
-    }
-
-    QIconEngine* clone() const override { return new ToolIcon(*this); }
-
-private:
-    // A picture larger than the box is shrunk into it, keeping its shape.
-    static QSize fitted(QSize picture, QSize box)
-    {
-        return picture.width() > box.width() || picture.height() > box.height()
-                   ? picture.scaled(box, Qt::KeepAspectRatio)
-                   : picture;
-    }
-
-    QPixmap picture_;
-    QSize ahead_;
-    std::shared_future<QImage> scaled_;
-    QPixmap aheadPixmap_;
-};
-
-} // namespace
-
 ToolItem::ToolItem(Window& window, const QString& name) : name_(name), action_(new QAction(window.toolBar()))
 {
     action_->setObjectName(name);
@@ -877,8 +813,7 @@ void ToolItem::setHelpTag(const QString& tag) { action_->setToolTip(tag); }
 void ToolItem::setImage(Picture* picture)
 {
     image_ = picture;
-    const QSize box = static_cast<QToolBar*>(action_->parent())->iconSize();
-    action_->setIcon(picture ? QIcon(new ToolIcon(picture->pixmap(), box)) : QIcon());
+    action_->setIcon(picture ? QIcon(picture->pixmap()) : QIcon());
 }
 
 bool ToolItem::enabled() const { return action_->isEnabled(); }

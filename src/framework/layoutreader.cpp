@@ -4,7 +4,6 @@
 #include "framework/layoutclasses.h"
 #include "framework/marks.h"
 #include "framework/picture.h"
-#include "framework/pool.h"
 #include "framework/window.h"
 
 #include <QFile>
@@ -15,9 +14,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
-
-#include <future>
-#include <map>
 
 namespace fw {
 
@@ -65,45 +61,16 @@ Bevel bevelOf(const QJsonObject& o)
     return b == u"none" ? Bevel::None : b == u"roundedPicture" ? Bevel::RoundedPicture : Bevel::Standard;
 }
 
-// A layout as parsed, or why it could not be: parsed on a pool thread, the
-// failure is raised where the window is built.
-struct ParsedLayout {
-    QJsonObject layout;
-    QString failure;
-};
-
-ParsedLayout parseLayout(const QString& name)
+QJsonObject readLayout(const QString& name)
 {
     QFile file(QStringLiteral(":/layouts/%1.json").arg(name));
     if (!file.open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("No layout \"%1\"").arg(name)};
+        throw RuntimeException(QStringLiteral("No layout \"%1\"").arg(name));
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
     if (!doc.isObject())
-        return {{}, QStringLiteral("Layout \"%1\": %2").arg(name, error.errorString())};
-    return {doc.object(), {}};
-}
-
-std::map<QString, std::shared_future<ParsedLayout>>& layoutsAhead()
-{
-    static std::map<QString, std::shared_future<ParsedLayout>> ahead;
-    return ahead;
-}
-
-QJsonObject readLayout(const QString& name)
-{
-    auto& ahead = layoutsAhead();
-    const auto it = ahead.find(name);
-    ParsedLayout parsed;
-    if (it != ahead.end()) {
-        parsed = it->second.get();
-        ahead.erase(it);
-    } else {
-        parsed = parseLayout(name);
-    }
-    if (!parsed.failure.isEmpty())
-        throw RuntimeException(parsed.failure);
-    return parsed.layout;
+        throw RuntimeException(QStringLiteral("Layout \"%1\": %2").arg(name, error.errorString()));
+    return doc.object();
 }
 
 // One reader per layout class: the object as its layout entry describes it.
@@ -225,12 +192,6 @@ std::unique_ptr<HTTPSocket> read(Window&, const QString& name, const QJsonObject
 
 void setPictureLookup(PictureLookup lookup) { pictureLookup = lookup; }
 void setWindowMenus(WindowMenus menus) { windowMenus = std::move(menus); }
-
-void readLayoutsAhead(const QStringList& names)
-{
-    for (const QString& name : names)
-        layoutsAhead()[name] = onPool([name] { return parseLayout(name); });
-}
 
 void Window::build()
 {

@@ -1,7 +1,5 @@
 #include "framework/menu.h"
 
-#include "framework/startheap.h"
-
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
@@ -72,10 +70,6 @@ void fill(QMenu& menu, const MenuItem& parent)
 void installMenuBar(QMainWindow& window, MenuBar& menuBar)
 {
     auto* bar = new QMenuBar(&window);
-    // A menu bar looks for a global menu on the session bus. With no bus,
-    // libdbus forks to start one, and after a fork every page of start-up's
-    // heap would fault again: one call takes those faults here.
-    startheap::faultInAgain();
     bar->setNativeMenuBar(false);
     for (int i = 0; i < menuBar.Count(); ++i) {
         const MenuItem* top = menuBar.Item(i);

@@ -217,8 +217,4 @@ void setPictureLookup(PictureLookup lookup);
 using WindowMenus = std::function<void(QMainWindow& window, bool withMenuBar)>;
 void setWindowMenus(WindowMenus menus);
 
-// Parses these layouts on pool threads, so that the first window built from
-// each finds it parsed: for the windows that start-up opens one after another.
-void readLayoutsAhead(const QStringList& names);
-
 } // namespace fw
