@@ -9,11 +9,17 @@
 #include "windows/prefswindow.h"
 #include "windows/twittermain.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 using testing::Answer;
@@ -234,6 +240,51 @@ private slots:
         QMetaObject::invokeMethod(field, "insertPlainText", Q_ARG(QString, QStringLiteral("\U0001F600\U0001F600")));
         QCOMPARE(w.twitterMessage->text(), QString(139, u'p') + QStringLiteral("\U0001F600"));
         QCOMPARE(w.StaticText2->text(), QStringLiteral("0 chars left"));
+    }
+
+    // A paste takes only what fits: laid out whole before being cut back, a
+    // paste far over the limit held the window for a minute.
+    void pasteTakesOnlyWhatFits_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("selectFrom");
+        QTest::addColumn<int>("selectTo");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        const QString huge(1 << 18, u'h');
+        QTest::newRow("far over the limit") << "ab" << 0 << 0 << huge << QString(138, u'h') + QStringLiteral("ab");
+        QTest::newRow("over a selection") << QString(100, u'x') + QStringLiteral("ab") << 100 << 102 << huge
+                                          << QString(100, u'x') + QString(40, u'h');
+        QTest::newRow("no room") << QString(140, u'x') << 140 << 140 << huge << QString(140, u'x');
+        QTest::newRow("CR LF and an emoji count one each")
+            << QString(136, u'p') << 136 << 136 << QStringLiteral("a\r\n\U0001F600bc")
+            << QString(136, u'p') + QStringLiteral("a\n\U0001F600b");
+    }
+    void pasteTakesOnlyWhatFits()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, selectFrom);
+        QFETCH(int, selectTo);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        testing::Program program;
+        saveLogin(program, QStringLiteral("ombre"), QStringLiteral("secret"));
+        TwitterMain& w = fw::ref<TwitterMain>();
+        w.twitterMessage->setText(before);
+        auto* field = static_cast<QPlainTextEdit*>(w.twitterMessage->widget());
+        QTextCursor cursor(field->document());
+        cursor.setPosition(selectFrom);
+        cursor.setPosition(selectTo, QTextCursor::KeepAnchor);
+        field->setTextCursor(cursor);
+        int mostAdded = 0;
+        connect(field->document(), &QTextDocument::contentsChange, this,
+                [&](int, int, int added) { mostAdded = std::max(mostAdded, added); });
+        QGuiApplication::clipboard()->setText(pasted);
+        field->paste(); // as the Edit menu and Ctrl+V paste
+        QCOMPARE(w.twitterMessage->text(), after);
+        QCOMPARE(w.StaticText2->text(), QStringLiteral("%1 chars left").arg(140 - fw::text::len(after)));
+        // Qt reports a change over the paragraph it touched: at most what the field holds and its end.
+        QVERIFY2(mostAdded <= 141, qPrintable(QStringLiteral("%1 characters went in").arg(mostAdded)));
     }
 
     void previewAndUsageLinks()

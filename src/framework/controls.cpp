@@ -352,6 +352,20 @@ void StaticText::setMultiline(bool on) { static_cast<QLabel*>(widget())->setWord
 
 namespace {
 bool holdsSomething(const QMimeData* source) { return source && !source->formats().isEmpty(); }
+
+// The start of a pasted text that adds at most `room` characters to a field,
+// counted as the field counts them: a CR LF and a surrogate pair are one each.
+QString fittingStart(const QString& text, qsizetype room)
+{
+    qsizetype end = 0;
+    for (qsizetype n = 0; n < room && end < text.size(); ++n) {
+        const bool pair = end + 1 < text.size()
+                          && ((text[end] == u'\r' && text[end + 1] == u'\n')
+                              || (text[end].isHighSurrogate() && text[end + 1].isLowSurrogate()));
+        end += pair ? 2 : 1;
+    }
+    return text.left(end);
+}
 } // namespace
 
 bool PlainTextWidget::canInsertFromMimeData(const QMimeData* source) const
@@ -359,10 +373,20 @@ bool PlainTextWidget::canInsertFromMimeData(const QMimeData* source) const
     return holdsSomething(source) && QPlainTextEdit::canInsertFromMimeData(source);
 }
 
+// Only what fits goes in: Qt lays out all it is handed before the field can
+// cut it back, and a megabyte on one line holds the window for a minute.
 void PlainTextWidget::insertFromMimeData(const QMimeData* source)
 {
-    if (holdsSomething(source))
+    if (!holdsSomething(source))
+        return;
+    if (limit <= 0 || !source->hasText()) {
         QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    const qsizetype kept = text::len(toPlainText()) - text::len(textCursor().selectedText());
+    QMimeData fitting;
+    fitting.setText(fittingStart(source->text(), std::max<qsizetype>(0, limit - kept)));
+    QPlainTextEdit::insertFromMimeData(&fitting);
 }
 
 EditField::EditField(Window& window, const QString& name, bool multiline)
@@ -484,8 +508,10 @@ void EditField::setReadOnly(bool on)
 
 void EditField::setLimitText(int characters)
 {
-    limit_ = characters; // multi-line fields: keepToLimit()
-    if (!multiline_)
+    limit_ = characters; // multi-line fields: keepToLimit(), and pastes cut before they go in
+    if (multiline_)
+        static_cast<PlainTextWidget*>(widget())->limit = characters;
+    else
         static_cast<QLineEdit*>(widget())->setMaxLength(characters > 0 ? characters : 32767);
 }
 

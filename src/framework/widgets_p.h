@@ -47,10 +47,12 @@ protected:
 
 // A multi-line field that takes nothing from an empty clipboard, selection or
 // drag: Qt reads the first format it is handed without checking there is one.
-// Every paste (menu, keys, middle button, drop) comes through these two.
+// Every paste (menu, keys, middle button, drop) comes through these two, and
+// takes no more text than the field's limit leaves room for.
 class PlainTextWidget final : public QPlainTextEdit {
 public:
     explicit PlainTextWidget(QWidget* parent) : QPlainTextEdit(parent) {}
+    int limit = 0; // characters, as EditField counts them; 0: no limit
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
