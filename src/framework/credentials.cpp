@@ -230,6 +230,8 @@ struct SecretServiceStore::Worker final : QObject {
             dropped.swap(lane->jobs);
         }
         lane->wake.notify_all();
+        for (Lane::Job& job : dropped)
+            job(false); // answers nothing now; a store's secret is wiped
         if (!thread.joinable())
             return true;
         if (inFlight)
