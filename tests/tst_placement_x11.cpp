@@ -9,6 +9,7 @@
 #include "windows/versionupdate.h"
 
 #include <QApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -35,12 +36,15 @@ public:
         window.topLevel()->windowHandle()->installEventFilter(this);
     }
     std::optional<QRect> frame;
+    QMargins margins; // the frame's, around the window's own area
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Expose && !frame && window_.topLevel()->windowHandle()->isExposed())
+        if (event->type() == QEvent::Expose && !frame && window_.topLevel()->windowHandle()->isExposed()) {
             frame = window_.frameOnScreen();
+            margins = window_.topLevel()->windowHandle()->frameMargins();
+        }
         return false;
     }
 
@@ -76,10 +80,12 @@ void checkOpening(const char* name, const std::function<fw::Window&()>& open)
     qInfo("%s: put at %d,%d (%dx%d), belongs at %d,%d", name, first.frame->x(), first.frame->y(),
           first.frame->width(), first.frame->height(), expected.x(), expected.y());
     // Qt learns where it is a moment later; then nothing moves it any more.
-    QTRY_COMPARE_WITH_TIMEOUT(window.topLevel()->frameGeometry(), expected, 5000);
+    // (Compared by the window's own area: Qt forgets the frame of a window
+    // that another window's handler hides meanwhile.)
+    const QRect client = expected.marginsRemoved(first.margins);
+    QTRY_COMPARE_WITH_TIMEOUT(window.topLevel()->geometry(), client, 5000);
     QTest::qWait(300);
-    QCOMPARE(window.topLevel()->frameGeometry(), expected);
-    QCOMPARE(window.frameOnScreen(), expected);
+    QCOMPARE(window.topLevel()->geometry(), client);
     QVERIFY2(area().contains(expected), name);
 }
 
@@ -104,6 +110,8 @@ private slots:
         fw::setClock(nullptr);
         qInfo("available area: %dx%d", area().width(), area().height());
         checkOpening("calculator", [] () -> fw::Window& { return fw::ref<maincalc>(); });
+        // Its opening hides the preferences window a moment later; the user's command comes after.
+        QTRY_COMPARE_WITH_TIMEOUT(fw::existing<maincalc>()->preftheme->mode(), 0, 10000);
         checkOpening("preferences", [] () -> fw::Window& {
             startup::app()->chooseMenuItem(QStringLiteral("preferences"));
             return *fw::existing<prefswindow>();

@@ -425,6 +425,32 @@ private slots:
         QCOMPARE(w.content()->childAt(field), w.twitterUsername->widget());
     }
 
+    // What the cover lies over takes no keyboard while it shows: out of the Tab
+    // order, and a field that had the focus gives it up. Once the cover goes,
+    // the field takes the focus back, as nothing else took it meanwhile.
+    void coverTakesTheFocusWhileShown()
+    {
+        testing::Program program;
+        prefswindow& w = fw::ref<prefswindow>();
+        w.TabPanel1->setValue(2);
+        const QList<fw::Control*> underCover{w.twitterUsername, w.twitterPassword, w.PushButton8};
+        for (fw::Control* c : underCover)
+            QVERIFY2(c->widget()->focusPolicy() == Qt::NoFocus, qPrintable(c->name()));
+        QCOMPARE(w.PushButton9->widget()->focusPolicy(), Qt::StrongFocus);
+
+        w.PushButton9->setVisible(false);
+        for (fw::Control* c : underCover)
+            QVERIFY2(c->widget()->focusPolicy() == Qt::StrongFocus, qPrintable(c->name()));
+        w.twitterUsername->widget()->setFocus();
+        QCOMPARE(w.topLevel()->focusWidget(), w.twitterUsername->widget());
+
+        w.PushButton9->setVisible(true); // the Preferences command shows it again
+        QVERIFY(w.topLevel()->focusWidget() != w.twitterUsername->widget());
+        QCOMPARE(w.twitterUsername->widget()->focusPolicy(), Qt::NoFocus);
+        w.PushButton9->setVisible(false);
+        QCOMPARE(w.topLevel()->focusWidget(), w.twitterUsername->widget());
+    }
+
     // "Close" hides this window and shows the calculator window, re-created when it was closed.
     void close_data()
     {
