@@ -164,7 +164,7 @@ if [ "${1:-}" = --inner ]; then # inside keyring.sh: the runs of one step
     start_xserver
     export QT_QPA_PLATFORM=xcb
     for i in $(seq 1 "$runs"); do
-        rm -rf "$XDG_CONFIG_HOME"/* # each run starts as a first start
+        rm -rf "${XDG_CONFIG_HOME:?}"/* # each run starts as a first start
         run_once "$step" "$program" "$work/run$i"
         if [ -n "${QUITSTEPS_KEEP:-}" ]; then mkdir -p "$QUITSTEPS_KEEP/$step-$i" && cp "$work/run$i"/* "$QUITSTEPS_KEEP/$step-$i/"; fi
         rm -rf "$work/run$i"
