@@ -189,7 +189,7 @@ failed=0
 printf '%-12s %5s %5s %s\n' step runs ok "quit to end (ms): median max"
 for step in "${steps[@]}"; do
     case "$step" in
-    keyring) service=(--silent "$build/tests/silentsecrets") ;;
+    keyring) service=(--silent "$build/tests/secretsstandin") ;;
     first-paint | network) service=() ;;
     *) echo "quitsteps: no step $step" >&2; exit 2 ;;
     esac
