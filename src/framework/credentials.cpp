@@ -166,13 +166,22 @@ struct SecretServiceStore::Lane {
     bool stopping = false;
     bool finished = false; // the thread has left run()
 
+    bool going()
+    {
+        const std::lock_guard lock(mutex);
+        return stopping;
+    }
+
     void run()
     {
-        const Secret& api = secretLibrary();
-        if (api.loaded) {
-            const std::lock_guard lock(mutex);
-            if (!stopping)
-                cancellable = api.g_cancellable_new();
+        // A quit that came before the thread got here loads nothing more.
+        if (!going()) {
+            const Secret& api = secretLibrary();
+            if (api.loaded) {
+                const std::lock_guard lock(mutex);
+                if (!stopping)
+                    cancellable = api.g_cancellable_new();
+            }
         }
         for (;;) {
             Job job;
