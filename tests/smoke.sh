@@ -6,6 +6,18 @@
 # pending for the program: the quit then has to cancel a call held in it.
 set -euo pipefail
 
+# A network namespace of its own, with no interface up: the program asks for its
+# configured sites at once, and nothing, a name look-up neither, may leave this
+# machine. Where none can be made, the run goes on as it is.
+if [ -z "${SMOKE_NETNS:-}" ]; then
+    export SMOKE_NETNS=1
+    if [ "$(id -u)" = 0 ] && unshare --net true 2>/dev/null; then
+        exec unshare --net "$0" "$@"
+    elif unshare --user --map-root-user --net true 2>/dev/null; then
+        exec unshare --user --map-root-user --net "$0" "$@"
+    fi
+fi
+
 after_prompt=""
 if [ "${1:-}" = --after-prompt ]; then after_prompt=1; shift; fi
 program=$1
