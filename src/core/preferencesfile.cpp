@@ -48,15 +48,19 @@ bool fitsALine(const QString& text)
     return !text.contains(u'\n') && !text.contains(u'\r') && text.isValidUtf16();
 }
 
+// The file's lines; none when the folder is missing or the file cannot be read.
+fw::TextLines readFile()
+{
+    const QString folder = fw::preferencesFolder();
+    return folder.isEmpty() ? fw::TextLines {} : fw::readTextLines(filePath(folder));
+}
+
 } // namespace
 
 QString GetPreff(const QString& key)
 {
     try {
-        const QString folder = fw::preferencesFolder();
-        if (folder.isEmpty())
-            return {};
-        const fw::TextLines file = fw::readTextLines(filePath(folder));
+        const fw::TextLines file = readFile();
         if (file.status != fw::TextLines::Read)
             return {};
         for (const QString& line : file.lines) {
@@ -107,10 +111,7 @@ bool PutPreff(const QString& key, const QString& value)
 Unwritable unwritablePart()
 {
     try {
-        const QString folder = fw::preferencesFolder();
-        if (folder.isEmpty())
-            return {};
-        const fw::TextLines file = fw::readTextLines(filePath(folder));
+        const fw::TextLines file = readFile();
         if (file.status != fw::TextLines::Read)
             return {};
         for (qsizetype i = 0; i < file.lines.size(); ++i)
