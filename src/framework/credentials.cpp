@@ -3,6 +3,7 @@
 #include <libsecret/secret.h>
 
 #include "framework/firstframe.h"
+#include "framework/loads.h"
 #include "framework/services.h"
 
 #include <QObject>
@@ -174,8 +175,8 @@ struct SecretServiceStore::Lane {
 
     void run()
     {
-        // A quit that came before the thread got here loads nothing more.
-        if (!going()) {
+        // A quit that came before the load could begin loads nothing more.
+        if (const auto loading = holdLoads(); !going()) {
             const Secret& api = secretLibrary();
             if (api.loaded) {
                 const std::lock_guard lock(mutex);

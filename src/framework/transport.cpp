@@ -1,5 +1,7 @@
 #include "framework/transport.h"
 
+#include "framework/loads.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
@@ -29,9 +31,15 @@ struct Loader::State final : QObject {
     {
         QByteArray errors;
         for (const QString& path : candidates) {
-            if (ended || !QFileInfo::exists(path))
+            if (!QFileInfo::exists(path))
                 continue;
-            void* module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+            void* module = nullptr;
+            {
+                const auto loading = holdLoads();
+                if (ended)
+                    break;
+                module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+            }
             if (!module) {
                 errors += dlerror();
                 continue;
