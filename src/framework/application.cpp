@@ -236,9 +236,9 @@ Framework::Framework(int& argc, char** argv)
 
 Framework::~Framework()
 {
+    stopKeyring();
     network_.reset();
     joinFontReader();
-    stopKeyring();
 }
 
 void Framework::stopKeyring()
@@ -269,8 +269,10 @@ int Framework::run()
 int Framework::shutdown()
 {
     joinFontReader(); // it reads through the application's platform
-    network_.reset(); // a module not loaded yet is not loaded after the quit
+    // The keyring first: its thread may wait to load behind the module's load,
+    // and must find the quit when its turn comes.
     stopKeyring();    // its answers come through the application's event loop
+    network_.reset(); // a module not loaded yet is not loaded after the quit
     app_.reset();
     return status_;
 }
