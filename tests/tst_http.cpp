@@ -398,6 +398,19 @@ private slots:
         QTest::newRow("a body by its length, cut without close_notify")
             << "good" << name << true << Answer::cutAfter("HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\nto the e")
             << "error" << fw::HttpError::Closed << "";
+        // Only close_notify tells the server's end from a cut that anyone on the way can make.
+        QTest::newRow("a body up to the close, cut without close_notify")
+            << "good" << name << true << Answer::cutAfter("HTTP/1.1 200 OK\r\n\r\nto the e") << "error"
+            << fw::HttpError::Closed << "";
+        QTest::newRow("a body by its length, whole, closed without close_notify")
+            << "good" << name << true << Answer::cutAfter("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nto the end")
+            << "page" << 200 << "to the end";
+        QTest::newRow("chunks, whole, closed without close_notify")
+            << "good" << name << true
+            << Answer::cutAfter("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nend\r\n0\r\n\r\n")
+            << "page" << 200 << "end";
+        QTest::newRow("a 204, closed without close_notify")
+            << "good" << name << true << Answer::cutAfter("HTTP/1.1 204 No Content\r\n\r\n") << "page" << 204 << "";
     }
 
     void tls()

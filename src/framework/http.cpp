@@ -86,6 +86,22 @@ qint64 lengthOf(const QString& value)
     return length;
 }
 
+// Whether a body ends only where the connection does: a final answer that may
+// carry one, with neither a length nor chunks last among its codings.
+bool runsToTheClose(int status, const HttpHeaders& headers)
+{
+    if (status < 200 || status == 204 || status == 304)
+        return false;
+    QString codings;
+    for (const auto& [name, value] : headers) {
+        if (name.compare(u"Content-Length", Qt::CaseInsensitive) == 0)
+            return false;
+        if (name.compare(u"Transfer-Encoding", Qt::CaseInsensitive) == 0)
+            codings += u',' + value;
+    }
+    return codings.split(u',').constLast().trimmed().compare(u"chunked", Qt::CaseInsensitive) != 0;
+}
+
 } // namespace
 
 HttpTestSettings& httpTestSettings()
@@ -372,6 +388,9 @@ bool HTTPSocket::body(const char* bytes, size_t size)
 void HTTPSocket::ended(int code)
 {
     Request& r = *request_;
+    if (code == 0 && r.headDone && runsToTheClose(r.status, r.answerHeaders) &&
+        r.transfer->endedWithoutCloseNotify())
+        code = HttpError::Closed;
     r.transfer.reset();
     if (r.refused)
         return fail(r.refused);

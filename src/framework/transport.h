@@ -42,6 +42,9 @@ public:
     std::function<void(int code)> onEnd;
 
     virtual void start() = 0;
+    // Whether the connection was TLS and the server sent no close_notify: an
+    // answer that runs to the close is then cut short, not whole.
+    virtual bool endedWithoutCloseNotify() const = 0;
     // Aborts the transfer and closes its connection at once.
     virtual void dispose() = 0;
 

@@ -11,8 +11,10 @@
 #include <QTimer>
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -53,6 +55,47 @@ int codeOf(CURLcode result, const char* message)
         if (curlCode == result)
             return code;
     return HttpError::Other;
+}
+
+// How a TLS connection's server side ended. libcurl takes a bare close as
+// the end, but only close_notify tells the server's own end from a cut that
+// anyone on the way can make.
+struct TlsEnd {
+    bool tls = false;
+    bool closeNotify = false;
+};
+using TlsEndPtr = std::shared_ptr<TlsEnd>;
+
+// The slot of an SSL_CTX that holds its connection's TlsEnd; libcurl makes
+// one SSL_CTX per connection, and the slot goes with it.
+int tlsEndSlot()
+{
+    static const int slot = SSL_CTX_get_ex_new_index(
+        0, nullptr, nullptr, nullptr,
+        [](void*, void* end, CRYPTO_EX_DATA*, int, long, void*) { delete static_cast<TlsEndPtr*>(end); });
+    return slot;
+}
+
+void tlsHeard(const SSL* ssl, int where, int alert)
+{
+    if ((where & SSL_CB_READ_ALERT) != SSL_CB_READ_ALERT || (alert & 0xff) != SSL_AD_CLOSE_NOTIFY)
+        return;
+    if (auto* end = static_cast<TlsEndPtr*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), tlsEndSlot())))
+        (*end)->closeNotify = true;
+}
+
+// libcurl's TLS set-up for one connection: its end is watched.
+CURLcode watchTlsEnd(CURL*, void* context, void* transferEnd)
+{
+    auto* ctx = static_cast<SSL_CTX*>(context);
+    auto* end = new TlsEndPtr(*static_cast<TlsEndPtr*>(transferEnd));
+    if (SSL_CTX_set_ex_data(ctx, tlsEndSlot(), end) != 1) {
+        delete end;
+        return CURLE_OK; // unwatched: the end counts as close_notify, as libcurl takes it
+    }
+    (*end)->tls = true;
+    SSL_CTX_set_info_callback(ctx, &tlsHeard);
+    return CURLE_OK;
 }
 
 class CurlTransfer;
@@ -148,6 +191,8 @@ public:
         curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlTransfer::bodyBytes);
         curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy_, CURLOPT_SSL_CTX_FUNCTION, &watchTlsEnd);
+        curl_easy_setopt(easy_, CURLOPT_SSL_CTX_DATA, &tlsEnd_);
     }
 
     ~CurlTransfer() override
@@ -171,6 +216,8 @@ public:
             multi_.remove(easy_); // closes the connection
         deleteLater();
     }
+
+    bool endedWithoutCloseNotify() const override { return tlsEnd_->tls && !tlsEnd_->closeNotify; }
 
     void moved()
     {
@@ -224,6 +271,7 @@ private:
     bool added_ = false;
     bool disposed_ = false;
     char message_[CURL_ERROR_SIZE] = {};
+    TlsEndPtr tlsEnd_ = std::make_shared<TlsEnd>();
 };
 
 int Multi::watch(CURL* easy, curl_socket_t socket, int what, void* self, void* socketData)
