@@ -345,7 +345,8 @@ private slots:
         for (int step = 0; step < 2; ++step) {
             program.clock.advance(fw::HttpStallTimeout * 2 / 3); // 20 s, then 40 s after the start
             server.sendMore("x");
-            QTest::qWait(100); // the byte crosses loopback and is read
+            // Read once the stall timer starts over.
+            QTRY_VERIFY(program.clock.isDueAt(program.clock.now() + fw::HttpStallTimeout));
             QVERIFY(w.events.isEmpty());
         }
         program.clock.advance(fw::HttpRequestTimeout - fw::HttpStallTimeout * 4 / 3 - 1);

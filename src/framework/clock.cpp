@@ -101,6 +101,11 @@ void ManualClock::disarm(Timer& timer)
     std::erase(armed_, &timer);
 }
 
+bool ManualClock::isDueAt(qint64 moment) const
+{
+    return std::any_of(armed_.begin(), armed_.end(), [moment](const Timer* t) { return t->due_ == moment; });
+}
+
 Timer* ManualClock::next(qint64 until) const
 {
     Timer* best = nullptr;

@@ -71,6 +71,9 @@ public:
 
     qint64 now() const { return now_; }
     void advance(qint64 ms);
+    // Whether a timer is due at this moment: a test waits on it for a timer
+    // that the event loop restarts.
+    bool isDueAt(qint64 moment) const;
 
 private:
     Timer* next(qint64 until) const;
