@@ -111,13 +111,22 @@ void prefswindow::awaitPassword()
         passwordRead({fw::Credential::Unreadable, {}}); // a late answer may still fill the field
 }
 
+namespace {
+// Stores the value; what was not saved, and why, when the file refused it.
+// A value the file already holds is not lost: the opening re-stores what it
+// read, and a file kept read-only on purpose must not alert at every start.
+QString storeRefused(const QString& key, const QString& value, const QString& what)
+{
+    if (PreferencesFile::PutPreff(key, value) || PreferencesFile::GetPreff(key) == value)
+        return {};
+    return what + fileRefused();
+}
+} // namespace
+
 void storeSetting(const QString& key, const QString& value, const QString& what)
 {
-    // A value the file already holds is not lost: the opening re-stores what
-    // it read, and a file kept read-only on purpose must not alert at every
-    // start.
-    if (!PreferencesFile::PutPreff(key, value) && PreferencesFile::GetPreff(key) != value)
-        showNotSaved(what + fileRefused());
+    if (const QString refused = storeRefused(key, value, what); !refused.isEmpty())
+        showNotSaved(refused);
 }
 
 // --- settings ----------------------------------------------------------------------
@@ -157,10 +166,10 @@ void prefswindow::twitterPassword_TextChange()
 void prefswindow::PushButton8_Action()
 {
     QStringList notSaved;
-    const QString username = twitterUsername->text();
-    if (!PreferencesFile::PutPreff(QStringLiteral("twitUsername"), username)
-        && PreferencesFile::GetPreff(QStringLiteral("twitUsername")) != username)
-        notSaved << QStringLiteral("Your Twitter user name was not saved") + fileRefused();
+    if (const QString refused = storeRefused(QStringLiteral("twitUsername"), twitterUsername->text(),
+                                             QStringLiteral("Your Twitter user name was not saved"));
+        !refused.isEmpty())
+        notSaved << refused;
     const quint64 edits = loginEdits_;
     const quint64 save = ++saves_;
     saveAwaited_ = save;
