@@ -23,11 +23,6 @@
 namespace PreferencesFile {
 namespace {
 
-QString filePath(const QString& folder)
-{
-    return folder + QStringLiteral("/Ombrelux.prefs");
-}
-
 struct Row {
     QString key;
     std::optional<QString> value;
@@ -51,8 +46,8 @@ bool fitsALine(const QString& text)
 // The file's lines; none when the folder is missing or the file cannot be read.
 fw::TextLines readFile()
 {
-    const QString folder = fw::preferencesFolder();
-    return folder.isEmpty() ? fw::TextLines {} : fw::readTextLines(filePath(folder));
+    const QString file = path();
+    return file.isEmpty() ? fw::TextLines {} : fw::readTextLines(file);
 }
 
 } // namespace
@@ -79,11 +74,10 @@ bool PutPreff(const QString& key, const QString& value)
     if (key.contains(u'=') || !fitsALine(key) || !fitsALine(value))
         return false;
     try {
-        const QString folder = fw::preferencesFolder();
-        if (folder.isEmpty())
+        const QString target = path();
+        if (target.isEmpty())
             return false;
-        const QString path = filePath(folder);
-        const fw::TextLines file = fw::readTextLines(path);
+        const fw::TextLines file = fw::readTextLines(target);
         if (file.status == fw::TextLines::Failed || !file.validUtf8)
             return false;
 
@@ -102,7 +96,7 @@ bool PutPreff(const QString& key, const QString& value)
         }
         if (!found)
             text += key + u'=' + value + fw::text::EndOfLine;
-        return fw::replaceFile(path, (file.byteOrderMark ? fw::utf8ByteOrderMark : QByteArray()) + text.toUtf8());
+        return fw::replaceFile(target, (file.byteOrderMark ? fw::utf8ByteOrderMark : QByteArray()) + text.toUtf8());
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -127,14 +121,13 @@ Unwritable unwritablePart()
 QString path()
 {
     const QString folder = fw::preferencesFolder();
-    return folder.isEmpty() ? QString() : filePath(folder);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/Ombrelux.prefs");
 }
 
 void removeLeftovers()
 {
-    const QString folder = fw::preferencesFolder();
-    if (!folder.isEmpty())
-        fw::removeLeftovers(filePath(folder));
+    if (const QString file = path(); !file.isEmpty())
+        fw::removeLeftovers(file);
 }
 
 } // namespace PreferencesFile

@@ -24,6 +24,17 @@ QByteArray basicAuthorization(const QString& user, const QString& password)
     return "Basic " + (user.toUtf8() + ':' + password.toUtf8()).toBase64();
 }
 
+// Sets a header line; one of the same name (letter case ignored) is replaced where it stands.
+void setHeader(HttpHeaders& headers, const QString& name, const QString& value)
+{
+    for (auto& header : headers)
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
+            header = {name, value};
+            return;
+        }
+    headers.append({name, value});
+}
+
 // A body the server compressed though we asked for nothing of the kind, inflated
 // as it arrives: zlib or gzip framing, every gzip member one after another.
 class Inflater {
@@ -178,15 +189,7 @@ void HTTPSocket::Get(const QString& url) { start("GET", url, {}); }
 
 void HTTPSocket::Post(const QString& url, const QByteArray& body) { start("POST", url, body); }
 
-void HTTPSocket::SetRequestHeader(const QString& name, const QString& value)
-{
-    for (auto& header : headers_)
-        if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
-            header = {name, value};
-            return;
-        }
-    headers_.append({name, value});
-}
+void HTTPSocket::SetRequestHeader(const QString& name, const QString& value) { setHeader(headers_, name, value); }
 
 bool HTTPSocket::busy() const { return request_ != nullptr; }
 
@@ -257,20 +260,12 @@ void HTTPSocket::transfer(transport::Network* network)
     // replace them), the login a 401 asked for, the length of a POST's body.
     HttpHeaders lines = {{QStringLiteral("Accept"), QStringLiteral("*/*")},
                          {QStringLiteral("Accept-Language"), QStringLiteral("en")}};
-    const auto set = [&lines](const QString& name, const QString& value) {
-        for (auto& line : lines)
-            if (line.first.compare(name, Qt::CaseInsensitive) == 0) {
-                line = {name, value};
-                return;
-            }
-        lines.append({name, value});
-    };
     for (const auto& [name, value] : std::as_const(r.headers))
-        set(name, value);
+        setHeader(lines, name, value);
     if (!r.authorization.isEmpty())
-        set(QStringLiteral("Authorization"), QString::fromLatin1(r.authorization));
+        setHeader(lines, QStringLiteral("Authorization"), QString::fromLatin1(r.authorization));
     if (r.verb != "GET")
-        set(QStringLiteral("Content-length"), QString::number(r.body.size()));
+        setHeader(lines, QStringLiteral("Content-length"), QString::number(r.body.size()));
     for (const auto& [name, value] : std::as_const(lines))
         out.headers.append(name.toLatin1() + ": " + value.toLatin1());
     out.body = r.body;

@@ -45,6 +45,16 @@ QString fileRefused()
     }
     return QStringLiteral(": the preferences file cannot be written.");
 }
+
+// Stores the value; what was not saved, and why, when the file refused it.
+// A value the file already holds is not lost: the opening re-stores what it
+// read, and a file kept read-only on purpose must not alert at every start.
+QString storeRefused(const QString& key, const QString& value, const QString& what)
+{
+    if (PreferencesFile::PutPreff(key, value) || PreferencesFile::GetPreff(key) == value)
+        return {};
+    return what + fileRefused();
+}
 } // namespace
 
 void prefswindow::bindControls()
@@ -110,18 +120,6 @@ void prefswindow::awaitPassword()
     if (!fw::WaitFor([this] { return !passwordAwaited_; }, passwordWaitMs))
         passwordRead({fw::Credential::Unreadable, {}}); // a late answer may still fill the field
 }
-
-namespace {
-// Stores the value; what was not saved, and why, when the file refused it.
-// A value the file already holds is not lost: the opening re-stores what it
-// read, and a file kept read-only on purpose must not alert at every start.
-QString storeRefused(const QString& key, const QString& value, const QString& what)
-{
-    if (PreferencesFile::PutPreff(key, value) || PreferencesFile::GetPreff(key) == value)
-        return {};
-    return what + fileRefused();
-}
-} // namespace
 
 void storeSetting(const QString& key, const QString& value, const QString& what)
 {
